@@ -1,0 +1,71 @@
+import { STATUS_CODES } from 'node:http';
+import path from 'node:path';
+import express, { type ErrorRequestHandler, type Request, type Response, type NextFunction } from 'express';
+import { errorMessage, type Logger } from '../log';
+
+/** Paths the web client routes itself; a reload or a shared link on any of them needs index.html. */
+export const CLIENT_ROUTES = ['/', '/play', '/dm', '/spectate', '/edit-character'];
+
+const MISSING_BUILD =
+  'Wyrmhold: the web client is not built (index.html is missing from the web root). Run "npm run build" and reload.';
+
+export interface HttpAppOptions {
+  webRoot: string;
+  logger: Logger;
+}
+
+export function createHttpApp({ webRoot, logger }: HttpAppOptions): express.Express {
+  const app = express();
+  app.disable('x-powered-by');
+
+  app.use('/api', (_req, res) => {
+    res.status(404).json({ error: 'Not found' });
+  });
+
+  app.get(CLIENT_ROUTES, (_req: Request, res: Response, next: NextFunction) => {
+    res.sendFile('index.html', { root: webRoot, cacheControl: false, headers: { 'Cache-Control': 'no-cache' } }, (err) => {
+      if (!err || res.headersSent) return;
+      if ((err as NodeJS.ErrnoException).code === 'ENOENT' || (err as { status?: number }).status === 404) {
+        res.status(503).type('text/plain').send(MISSING_BUILD);
+        return;
+      }
+      next(err);
+    });
+  });
+
+  const assetsDir = path.join(webRoot, 'assets') + path.sep;
+  app.use(
+    express.static(webRoot, {
+      index: false,
+      redirect: false,
+      cacheControl: false,
+      setHeaders(res, filePath) {
+        // Build output under /assets/ carries a content hash in its name, so it never changes.
+        res.setHeader(
+          'Cache-Control',
+          filePath.startsWith(assetsDir) ? 'public, max-age=31536000, immutable' : 'no-cache',
+        );
+      },
+    }),
+  );
+
+  app.use((_req, res) => {
+    res.status(404).type('text/plain').send('Not found');
+  });
+
+  const onError: ErrorRequestHandler = (err, req, res, next) => {
+    if (res.headersSent) {
+      next(err);
+      return;
+    }
+    const status = typeof err?.status === 'number' && err.status >= 400 && err.status < 500 ? err.status : 500;
+    if (status === 500) logger.error('request failed', { method: req.method, path: req.path, error: errorMessage(err) });
+    // Only the status text crosses the wire; details stay in the log.
+    const text = STATUS_CODES[status] ?? 'Error';
+    if (req.path.startsWith('/api/')) res.status(status).json({ error: text });
+    else res.status(status).type('text/plain').send(text);
+  };
+  app.use(onError);
+
+  return app;
+}

@@ -1,0 +1,63 @@
+// Flat config. CommonJS because the repository root is not an ES module package.
+const js = require('@eslint/js');
+const { defineConfig, globalIgnores } = require('eslint/config');
+const reactHooks = require('eslint-plugin-react-hooks');
+const globals = require('globals');
+const tseslint = require('typescript-eslint');
+
+// These modules are bundled into the game server as well, so they stay free of
+// view, canvas and socket code.
+const PURE_MODULES = [
+  'frontend/protocol/**',
+  'frontend/rules/**',
+  'frontend/map/geometry/**',
+  'frontend/map/vision/**',
+  'frontend/map/model/**',
+];
+const VIEW_PACKAGES = ['react', 'react-dom', 'react-konva', 'konva', 'socket.io-client'];
+
+module.exports = defineConfig([
+  globalIgnores(['**/dist/', '**/node_modules/', 'shell/', 'frontend/.vite/']),
+  js.configs.recommended,
+  tseslint.configs.recommended,
+  {
+    files: ['**/*.{js,mjs,cjs,ts}'],
+    ignores: ['frontend/**/*.{ts,tsx}'],
+    languageOptions: { globals: globals.node },
+  },
+  {
+    files: ['eslint.config.js', 'backend/src/index.js'],
+    languageOptions: { sourceType: 'commonjs' },
+    rules: { '@typescript-eslint/no-require-imports': 'off' },
+  },
+  {
+    files: ['frontend/**/*.{ts,tsx}'],
+    ignores: ['frontend/vite.config.ts'],
+    languageOptions: { globals: globals.browser },
+  },
+  {
+    files: ['frontend/**/*.tsx'],
+    ...reactHooks.configs.flat.recommended,
+  },
+  {
+    files: ['e2e/**/*.mjs'],
+    // page.evaluate callbacks run in the browser.
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    files: PURE_MODULES,
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              group: VIEW_PACKAGES.flatMap((name) => [name, `${name}/*`]),
+              message: 'Pure modules are shared with the game server: no view, canvas or socket imports.',
+            },
+          ],
+        },
+      ],
+    },
+  },
+]);

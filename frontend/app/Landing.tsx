@@ -1,0 +1,5 @@
+import { ViewPlaceholder } from './ViewPlaceholder';
+
+export function Landing() {
+  return <ViewPlaceholder view="landing" title="Wyrmhold" />;
+}

@@ -1,0 +1,45 @@
+import { prerender } from 'react-dom/static';
+import { createMemoryRouter, RouterProvider } from 'react-router';
+import { describe, expect, it } from 'vitest';
+import { routes } from './routes';
+
+async function renderAt(path: string) {
+  const router = createMemoryRouter(routes, { initialEntries: [path] });
+  // prerender waits for the on-demand view pieces, so this is what the user ends up seeing.
+  const { prelude } = await prerender(<RouterProvider router={router} />);
+  return { router, html: await new Response(prelude).text() };
+}
+
+describe('routes', () => {
+  it.each([
+    ['/', 'landing', 'Wyrmhold'],
+    ['/?host=1', 'landing', 'Wyrmhold'],
+    ['/play?session=ABC123', 'play', 'Player console'],
+    ['/dm', 'dm', 'DM console'],
+    ['/spectate', 'spectate', 'Spectator view'],
+    ['/edit-character', 'edit-character', 'Character editor'],
+  ])('%s shows the %s view', async (path, view, heading) => {
+    const { html } = await renderAt(path);
+    expect(html).toContain(`data-view="${view}"`);
+    expect(html).toContain(`<h1>${heading}</h1>`);
+    expect(html.match(/data-view=/g)).toHaveLength(1);
+    expect(html).not.toContain('Loading…');
+  });
+
+  it.each(['/nowhere', '/dm/extra', '/api'])('%s is replaced by the landing page', async (path) => {
+    const router = createMemoryRouter(routes, { initialEntries: [path] });
+    await new Promise<void>((resolve) => {
+      if (router.state.initialized && router.state.navigation.state === 'idle') resolve();
+      const stop = router.subscribe((state) => {
+        if (state.initialized && state.navigation.state === 'idle') {
+          stop();
+          resolve();
+        }
+      });
+    });
+    expect(router.state.location.pathname).toBe('/');
+    expect(router.state.historyAction).toBe('REPLACE');
+    const { prelude } = await prerender(<RouterProvider router={router} />);
+    expect(await new Response(prelude).text()).toContain('data-view="landing"');
+  });
+});
