@@ -9,12 +9,18 @@
 
 namespace {
 
+// The first viewable window with that title: toolkits keep unmapped helper
+// windows (a client leader) under the same name.
 Window find_by_title(Display* display, Window root, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(display, root, &name) && name) {
     const bool match = title == name;
     XFree(name);
-    if (match) return root;
+    XWindowAttributes attributes{};
+    if (match && XGetWindowAttributes(display, root, &attributes) &&
+        attributes.map_state == IsViewable) {
+      return root;
+    }
   }
   Window parent, *children = nullptr;
   unsigned count = 0;

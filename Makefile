@@ -1,0 +1,47 @@
+# Wyrmhold: `make run` starts the desktop application, `make test` runs every
+# test suite. Each target first installs whatever is missing.
+SHELL := /bin/bash
+.DEFAULT_GOAL := run
+
+SHELL_BUILD := shell/build
+WYRMHOLD := $(SHELL_BUILD)/bin/wyrmhold
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps web shell build run serve test test-shell bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+# The web client (embedded by the shell and served by the game server) and the game server bundle.
+web: deps
+	npm run build
+
+shell: web
+	cmake -S shell -B $(SHELL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(SHELL_BUILD) -j $(JOBS)
+
+build: shell
+
+run: build
+	@if [[ -z "$$DISPLAY" && -z "$$WAYLAND_DISPLAY" ]]; then \
+	  echo "No display: 'make serve' runs the game server alone."; exit 1; fi
+	$(WYRMHOLD)
+
+serve: web
+	VTT_DATA_DIR="$${VTT_DATA_DIR:-$(CURDIR)/data}" node scripts/serve.mjs
+
+test-shell: shell
+	cd $(SHELL_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test: build
+	npm run typecheck
+	npm run lint
+	$(MAKE) --no-print-directory test-shell
+	npm run test:unit
+	npm run test:e2e
+
+bench: build
+	node bench/startup.mjs
+
+clean:
+	rm -rf $(SHELL_BUILD) frontend/dist backend/dist
