@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     const std::string packed = compress(raw);
     out << "const unsigned char kAsset" << i << "[] = {";
     for (std::size_t b = 0; b < packed.size(); ++b) {
-      out << (b % 24 == 0 ? "\n  " : "") << static_cast<unsigned>(static_cast<unsigned char>(packed[b]))
-          << ',';
+      out << (b % 24 == 0 ? "\n  " : "")
+          << static_cast<unsigned>(static_cast<unsigned char>(packed[b])) << ',';
     }
     out << "\n};\n";
     entries.emplace_back("/" + fs::relative(files[i], root).generic_string(), raw.size());

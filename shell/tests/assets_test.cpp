@@ -1,7 +1,7 @@
+#include "core/assets.h"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
-
-#include "core/assets.h"
 
 namespace wyrmhold {
 namespace {

@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <vector>
@@ -11,6 +7,7 @@
 #include "core/launch.h"
 #include "core/ports.h"
 #include "core/utf8.h"
+#include "listener.h"
 #include "platform/posix/net.h"
 #include "temp_dir.h"
 
@@ -33,14 +30,17 @@ TEST(LanAddress, FromIfconfigOutput) {
        "192.168.1.20"},
       {"only inet6, loopback and link-local",
        "eth0: flags=4163<UP>\n        inet6 fe80::1  prefixlen 64\n"
-       "        inet6 2001:db8::5  prefixlen 64\n        inet 127.0.0.1\n        inet 169.254.0.9\n",
+       "        inet6 2001:db8::5  prefixlen 64\n        inet 127.0.0.1\n        inet "
+       "169.254.0.9\n",
        std::nullopt},
       {"CRLF line ends and tabs", "en0:\r\n\tinet 10.1.2.3 netmask 0xff000000\r\n", "10.1.2.3"},
       {"old net-tools 'addr:' prefix", "  inet addr:127.0.0.1\n  inet addr:172.16.0.4  Bcast:x\n",
        "172.16.0.4"},
       {"Unicode white space before the line and between fields",
        "\xE2\x80\x83inet 10.9.8.7\xC2\xA0mask\n", "10.9.8.7"},
-      {"inet followed by a non-ASCII space does not qualify", "\tinet\xC2\xA0""10.9.8.6\n",
+      {"inet followed by a non-ASCII space does not qualify",
+       "\tinet\xC2\xA0"
+       "10.9.8.6\n",
        std::nullopt},
       {"a qualifying line without an address ends the search", "    inet \n    inet 10.0.0.1\n",
        std::nullopt},
@@ -71,37 +71,16 @@ TEST(Urls, LocalLanAndScripts) {
 
 TEST(Utf8, ValidityAndRepair) {
   EXPECT_TRUE(is_valid_utf8("plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x90\x89"));
-  EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));        // overlong
-  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));    // surrogate
-  EXPECT_FALSE(is_valid_utf8("abc\xE2\x82"));     // truncated
-  EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(is_valid_utf8("abc\xE2\x82"));   // truncated
+  EXPECT_EQ(to_valid_utf8("a\xFF"
+                          "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(nth_field("  one\ttwo\xE3\x80\x80three ", 2), "three");
   EXPECT_EQ(nth_field("one", 1), "");
 }
-
-// A run of consecutive free ports, held open by the test while it needs them taken.
-class Listener {
- public:
-  // `reuse_address` as the game server (node) sets it on its own listener.
-  explicit Listener(std::uint16_t port, bool reuse_address = false)
-      : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    const int on = reuse_address ? 1 : 0;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    addr.sin_port = htons(port);
-    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-             ::listen(fd_, 4) == 0;
-  }
-  ~Listener() { ::close(fd_); }
-  bool bound() const { return bound_; }
-  int accept() const { return ::accept(fd_, nullptr, nullptr); }
-
- private:
-  int fd_;
-  bool bound_ = false;
-};
 
 std::uint16_t free_run(int length) {
   for (std::uint16_t base = 41000; base < 60000; base += 17) {
@@ -138,11 +117,8 @@ TEST(PortChoice, PortWhoseConnectionsLingerInTimeWaitIsFree) {
     Listener server(port, true);
     ASSERT_TRUE(server.bound());
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const sockaddr_in addr = ipv4_address(INADDR_LOOPBACK, port);
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
     const int accepted = server.accept();
     ASSERT_GE(accepted, 0);
     ::close(accepted);  // the server side closes first and keeps the port in TIME_WAIT

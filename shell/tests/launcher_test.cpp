@@ -1,9 +1,6 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 
 #include "launcher/backend_proc.h"
 #include "launcher/wait_for_backend.h"
+#include "listener.h"
 #include "platform/posix/net.h"
 #include "platform/posix/process.h"
 #include "temp_dir.h"
@@ -118,15 +116,9 @@ TEST(WaitForBackend, ListenerThatAppearsLateIsFoundWithoutAMessage) {
   const std::uint16_t port = unused_port();
   std::jthread late_server([port] {
     std::this_thread::sleep_for(700ms);
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    addr.sin_port = htons(port);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ::listen(fd, 4);
+    Listener server(port);
+    ASSERT_TRUE(server.bound());
     std::this_thread::sleep_for(3s);
-    ::close(fd);
   });
   std::ostringstream errors;
   EXPECT_EQ(wait_for_backend(port, errors, 10s), WaitOutcome::kBound);

@@ -1,10 +1,11 @@
+#include "core/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "core/settings.h"
 #include "temp_dir.h"
 
 namespace wyrmhold {

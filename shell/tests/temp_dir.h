@@ -11,7 +11,8 @@ namespace wyrmhold {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wyrmhold-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "wyrmhold-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {

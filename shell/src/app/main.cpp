@@ -71,9 +71,9 @@ int main() {
   const std::optional<std::string> lan =
       lan_addr ? std::optional(lan_url(*lan_addr, *port)) : std::nullopt;
 
-  const Settings settings = with_environment(
-      load_settings(settings_path(env("XDG_CONFIG_HOME"), env("HOME")), std::cerr),
-      std::getenv("DM_MASTER_PASSWORD"));
+  const Settings settings =
+      with_environment(load_settings(settings_path(env("XDG_CONFIG_HOME"), env("HOME")), std::cerr),
+                       std::getenv("DM_MASTER_PASSWORD"));
 
   shell::App app;
   app.manage(std::make_shared<BackendProc>());
@@ -81,9 +81,10 @@ int main() {
 
   app.on_setup([&](shell::App& app) -> Result<shell::Unit> {
     const auto executable = posix::executable_path();
-    const auto script = first_existing(script_candidates(
-        {.resource_dir = app.resource_dir(), .executable = executable,
-         .source_parent = WYRMHOLD_SOURCE_PARENT}));
+    const auto script =
+        first_existing(script_candidates({.resource_dir = app.resource_dir(),
+                                          .executable = executable,
+                                          .source_parent = WYRMHOLD_SOURCE_PARENT}));
     std::optional<posix::ChildProcess> child;
     if (script) {
       const auto data_dir = data_directory(app.app_data_dir(), env("HOME"));
@@ -98,7 +99,8 @@ int main() {
 
     // The wait runs beside the UI thread so the loading page stays live while the server starts.
     waiter = std::jthread([&app, main_window, port = *port, local](std::stop_token stop) {
-      if (wait_for_backend(port, std::cerr, kBackendDeadline, stop) == WaitOutcome::kStopped) return;
+      if (wait_for_backend(port, std::cerr, kBackendDeadline, stop) == WaitOutcome::kStopped)
+        return;
       app.post([&app, main_window, local] {
         if (app.window("main") == main_window) main_window->eval(handover_script(local));
       });

@@ -19,8 +19,8 @@ std::vector<fs::path> script_candidates(const ScriptSearch& search) {
   }
   if (search.executable) {
     // R/a/b/c/program -> R/backend/src/index.js
-    candidates.push_back(search.executable->parent_path().parent_path().parent_path().parent_path() /
-                         kEntryScript);
+    candidates.push_back(
+        search.executable->parent_path().parent_path().parent_path().parent_path() / kEntryScript);
   }
   candidates.push_back(search.source_parent / kEntryScript);
   return candidates;

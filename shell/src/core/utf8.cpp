@@ -40,9 +40,20 @@ std::optional<Decoded> decode_one(std::string_view text) {
 
 bool is_unicode_space(char32_t cp) {
   switch (cp) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return cp >= 0x2000 && cp <= 0x200A;
@@ -96,9 +107,7 @@ std::string to_valid_utf8(std::string_view bytes) {
 
 std::size_t leading_space_length(std::string_view text) { return space_run(text); }
 
-std::string_view trim_leading_space(std::string_view text) {
-  return text.substr(space_run(text));
-}
+std::string_view trim_leading_space(std::string_view text) { return text.substr(space_run(text)); }
 
 std::string_view nth_field(std::string_view text, std::size_t index) {
   text = trim_leading_space(text);

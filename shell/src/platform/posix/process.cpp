@@ -70,8 +70,8 @@ std::optional<ChildProcess> spawn(const LaunchRecord& record) {
 
   pid_t pid = -1;
   // A program without a slash is looked up on the search path.
-  const int error = posix_spawnp(&pid, record.program.c_str(), actions.get(), nullptr, argv.data(),
-                                 envp.data());
+  const int error =
+      posix_spawnp(&pid, record.program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
   if (error != 0) return std::nullopt;
   return ChildProcess(pid);
 }
