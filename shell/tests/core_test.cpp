@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <vector>
@@ -82,8 +83,11 @@ TEST(Utf8, ValidityAndRepair) {
   EXPECT_EQ(nth_field("one", 1), "");
 }
 
+// A run of `length` consecutive ports that were free a moment ago. Tests run as
+// parallel processes, so each starts its search at a place of its own.
 std::uint16_t free_run(int length) {
-  for (std::uint16_t base = 41000; base < 60000; base += 17) {
+  const std::uint16_t start = 20000 + static_cast<std::uint16_t>(::getpid() % 2000) * 17;
+  for (std::uint16_t base = start; base < 60000; base += 17) {
     bool all = true;
     for (int i = 0; i < length && all; ++i) all = posix::can_bind(base + i);
     if (all) return base;
@@ -101,7 +105,7 @@ TEST(PortChoice, FirstFreePortOfTheRange) {
 
 TEST(PortChoice, SystemAssignedWhenTheWholeRangeIsTaken) {
   const std::uint16_t base = free_run(2);
-  Listener first(base), second(base + 1);
+  Listener first(base, true), second(base + 1, true);
   ASSERT_TRUE(first.bound() && second.bound());
   const auto port = choose_port(posix::port_probe(), base, base + 1);
   ASSERT_TRUE(port.has_value());
