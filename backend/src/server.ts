@@ -1,4 +1,5 @@
-import { mkdirSync } from 'node:fs';
+import { randomInt } from 'node:crypto';
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import os from 'node:os';
@@ -7,6 +8,11 @@ import { readConfig, ConfigError } from './config';
 import { createHttpApp } from './http/app';
 import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
+import { LoginThrottle } from './auth/throttle';
+import { cookieSecret } from './auth/dm-cookie';
+import { newSessionCode, sessionRoutes } from './http/sessions';
+import { attachRealtime } from './realtime/server';
+import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
 
 export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
@@ -21,23 +27,62 @@ export interface ServerOptions {
   host?: string;
   webRoot: string;
   logger: Logger;
+  /** Where the database and every stored file live. */
+  dataDir: string;
+  /** Accepted as the DM password of every session; unset or empty accepts nothing extra. */
+  masterPassword?: string;
+  now?: () => Date;
+  throttle?: LoginThrottle;
 }
 
 export interface GameServer {
   /** The bound port; only meaningful once listen() has resolved (port 0 picks a free one). */
   readonly port: number;
+  readonly db: Db;
   listen(): Promise<number>;
   close(): Promise<void>;
 }
 
-export function createServer({ port, host = '0.0.0.0', webRoot, logger }: ServerOptions): GameServer {
-  const httpServer = http.createServer(createHttpApp({ webRoot, logger }));
+const DEFAULT_PORTRAIT = path.resolve(__dirname, '../assets/default_player.png');
+
+/** The folders the server stores files in, and the default portrait players start with. */
+export function prepareDataDir(dataDir: string): void {
+  for (const dir of ['uploads/creatures', 'uploads/maps', 'sounds/ambient', 'plugins']) {
+    mkdirSync(path.join(dataDir, dir), { recursive: true });
+  }
+  const portrait = path.join(dataDir, 'uploads', 'creatures', 'default_player.png');
+  if (!existsSync(portrait)) copyFileSync(DEFAULT_PORTRAIT, portrait);
+}
+
+export function createServer(options: ServerOptions): GameServer {
+  const { port, host = '0.0.0.0', webRoot, logger, dataDir } = options;
+  const now = options.now ?? (() => new Date());
+  prepareDataDir(dataDir);
+  const db = openDatabase(path.join(dataDir, 'wyrmhold.db'));
+  const throttle = options.throttle ?? new LoginThrottle();
+  const masterPassword = options.masterPassword || undefined;
+
+  const api = [
+    sessionRoutes({ db, throttle, cookieSecret: cookieSecret(db), masterPassword, now }),
+  ];
+  const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api }));
+  const io = attachRealtime(httpServer, {
+    db,
+    logger,
+    throttle,
+    masterPassword,
+    now: () => now().getTime(),
+    randomInt: (min, max) => randomInt(min, max + 1),
+    newSessionCode: () => newSessionCode(db),
+  });
   let boundPort = 0;
+  let closed = false;
 
   return {
     get port() {
       return boundPort;
     },
+    db,
     listen() {
       return new Promise<number>((resolve, reject) => {
         const onError = (err: Error) => reject(err);
@@ -49,15 +94,14 @@ export function createServer({ port, host = '0.0.0.0', webRoot, logger }: Server
         });
       });
     },
-    close() {
-      return new Promise<void>((resolve, reject) => {
-        if (!httpServer.listening) {
-          resolve();
-          return;
-        }
-        // Node closes idle keep-alive connections here; requests in flight finish first.
-        httpServer.close((err) => (err ? reject(err) : resolve()));
-      });
+    async close() {
+      if (closed) return;
+      closed = true;
+      // Closes every socket and the HTTP server; requests in flight finish first.
+      await new Promise<void>((resolve) => io.close(() => resolve()));
+      httpServer.closeAllConnections();
+      checkpoint(db);
+      db.close();
     },
   };
 }
@@ -89,7 +133,21 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
   }
 
   const host = '0.0.0.0';
-  const server = createServer({ port: config.port, host, webRoot: config.webRoot, logger });
+  let server: GameServer;
+  try {
+    server = createServer({
+      port: config.port,
+      host,
+      webRoot: config.webRoot,
+      logger,
+      dataDir: config.dataDir,
+      masterPassword: env.DM_MASTER_PASSWORD,
+    });
+  } catch (err) {
+    const known = err instanceof SchemaTooNewError;
+    logger.error('cannot open the database', { dataDir: config.dataDir, error: errorMessage(err) });
+    process.exit(known ? 2 : 1);
+  }
   try {
     await server.listen();
   } catch (err) {

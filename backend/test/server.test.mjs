@@ -27,7 +27,13 @@ function silentLogger() {
 }
 
 async function startServer(webRoot) {
-  const server = createServer({ port: 0, host: '127.0.0.1', webRoot, logger: silentLogger() });
+  const dataDir = makeTempDir();
+  const server = createServer({ port: 0, host: '127.0.0.1', webRoot, dataDir, logger: silentLogger() });
+  const close = server.close.bind(server);
+  server.close = async () => {
+    await close();
+    removeDir(dataDir);
+  };
   await server.listen();
   return { server, base: `http://127.0.0.1:${server.port}` };
 }
@@ -98,7 +104,7 @@ describe('serving the web client', () => {
     });
   }
 
-  for (const [method, p] of [['GET', '/api/nope'], ['POST', '/api/sessions'], ['DELETE', '/api/maps/1'], ['GET', '/api']]) {
+  for (const [method, p] of [['GET', '/api/nope'], ['PUT', '/api/sessions'], ['DELETE', '/api/maps/1'], ['GET', '/api']]) {
     it(`${method} ${p} is a JSON 404`, async () => {
       const res = await fetch(base + p, { method });
       assert.equal(res.status, 404);
@@ -142,7 +148,7 @@ describe('createServer', () => {
   it('binds a free port for port 0 and stops accepting connections on close', async (t) => {
     const root = tempDir(t);
     writeTree(root, { 'index.html': INDEX });
-    const server = createServer({ port: 0, host: '127.0.0.1', webRoot: root, logger: silentLogger() });
+    const server = createServer({ port: 0, host: '127.0.0.1', webRoot: root, dataDir: tempDir(t), logger: silentLogger() });
     const port = await server.listen();
     assert.ok(port > 0);
     assert.equal(server.port, port);

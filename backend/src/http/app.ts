@@ -12,15 +12,32 @@ const MISSING_BUILD =
 export interface HttpAppOptions {
   webRoot: string;
   logger: Logger;
+  /** Uploaded images and sounds are served from here; undefined serves none. */
+  dataDir?: string;
+  /** Routers mounted under /api, in order. */
+  api?: express.Router[];
 }
 
-export function createHttpApp({ webRoot, logger }: HttpAppOptions): express.Express {
+// Stored files: no directory listings, no dotfiles, no redirects to a slash.
+const storedFiles = (root: string) =>
+  express.static(root, { index: false, redirect: false, dotfiles: 'deny', fallthrough: false });
+
+export function createHttpApp({ webRoot, logger, dataDir, api = [] }: HttpAppOptions): express.Express {
   const app = express();
   app.disable('x-powered-by');
+  // Behind no proxy: the client address is the socket's own.
+  app.set('trust proxy', false);
 
+  app.use('/api', express.json({ limit: '1mb' }));
+  for (const router of api) app.use('/api', router);
   app.use('/api', (_req, res) => {
     res.status(404).json({ error: 'Not found' });
   });
+
+  if (dataDir) {
+    app.use('/uploads', storedFiles(path.join(dataDir, 'uploads')));
+    app.use('/sounds', storedFiles(path.join(dataDir, 'sounds')));
+  }
 
   app.get(CLIENT_ROUTES, (_req: Request, res: Response, next: NextFunction) => {
     res.sendFile('index.html', { root: webRoot, cacheControl: false, headers: { 'Cache-Control': 'no-cache' } }, (err) => {

@@ -1,0 +1,110 @@
+// Sessions over HTTP: create, verify the DM's password, look up, spawn points.
+import { randomInt } from 'node:crypto';
+import express, { type Request, type Response } from 'express';
+import { z } from 'zod';
+import { checkDmPassword, hashPassword } from '../auth/passwords';
+import { setDmCookie } from '../auth/dm-cookie';
+import { type LoginThrottle, throttleMessage } from '../auth/throttle';
+import type { Db } from '../store/db';
+import { codeExists, insertSession, sessionByCode, sessionById, sessionSpawnPoints } from '../store/sessions';
+
+const CODE_ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789';
+const CODE_LENGTH = 6;
+
+/** A fresh session code of upper-case letters and digits that no session has. */
+export function newSessionCode(db: Db, random: (max: number) => number = randomInt): string {
+  for (;;) {
+    let code = '';
+    for (let i = 0; i < CODE_LENGTH; i++) code += CODE_ALPHABET[random(CODE_ALPHABET.length)];
+    if (!codeExists(db, code)) return code;
+  }
+}
+
+/** What a user typed as a session code, as codes are stored. */
+export const normaliseCode = (code: string) => code.trim().toUpperCase();
+
+const createBody = z.object({
+  name: z.string().trim().min(1, 'Session name is required').max(100, 'Session name is too long'),
+  dmPassword: z.string().min(1, 'DM password is required').max(256, 'DM password is too long'),
+});
+const verifyBody = z.object({ dmPassword: z.string().max(256) });
+
+export interface SessionRoutesDeps {
+  db: Db;
+  throttle: LoginThrottle;
+  cookieSecret: Buffer;
+  masterPassword: string | undefined;
+  now: () => Date;
+}
+
+function firstIssue(error: z.ZodError): string {
+  return error.issues[0]?.message ?? 'Invalid request';
+}
+
+export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
+  const { db, throttle } = deps;
+  const router = express.Router();
+
+  router.post('/sessions', async (req: Request, res: Response) => {
+    const body = createBody.safeParse(req.body);
+    if (!body.success) {
+      res.status(400).json({ error: firstIssue(body.error) });
+      return;
+    }
+    const passwordHash = await hashPassword(body.data.dmPassword);
+    const id = db.transaction(() => {
+      const code = newSessionCode(db);
+      return insertSession(db, { code, name: body.data.name, passwordHash, now: deps.now().toISOString() });
+    })();
+    const session = sessionById(db, id)!;
+    setDmCookie(res, deps.cookieSecret, id);
+    res.status(201).json({ id, session_code: session.code, name: session.name });
+  });
+
+  router.post('/sessions/:code/verify-dm', async (req: Request, res: Response) => {
+    const address = req.ip ?? 'unknown';
+    const wait = throttle.retryAfter(address);
+    if (wait > 0) {
+      res.setHeader('Retry-After', String(Math.ceil(wait / 1000)));
+      res.status(429).json({ valid: false, error: throttleMessage(wait) });
+      return;
+    }
+    const body = verifyBody.safeParse(req.body);
+    if (!body.success) {
+      res.status(400).json({ valid: false, error: 'DM password is required' });
+      return;
+    }
+    const session = sessionByCode(db, normaliseCode(String(req.params.code)));
+    const valid =
+      session !== undefined &&
+      (await checkDmPassword(body.data.dmPassword, session.dm_password_hash, deps.masterPassword));
+    if (!valid) {
+      throttle.fail(address);
+      res.json({ valid: false });
+      return;
+    }
+    throttle.succeed(address);
+    setDmCookie(res, deps.cookieSecret, session.id);
+    res.json({ valid: true, id: session.id, name: session.name });
+  });
+
+  router.get('/sessions/:code', (req: Request, res: Response) => {
+    const session = sessionByCode(db, normaliseCode(String(req.params.code)));
+    if (!session) {
+      res.status(404).json({ error: 'Session not found' });
+      return;
+    }
+    res.json({ id: session.id, name: session.name, session_code: session.code });
+  });
+
+  router.get('/sessions/:id/spawn-points', (req: Request, res: Response) => {
+    const id = Number(req.params.id);
+    if (!Number.isSafeInteger(id) || id <= 0 || !sessionById(db, id)) {
+      res.status(404).json({ error: 'Session not found' });
+      return;
+    }
+    res.json(sessionSpawnPoints(db, id));
+  });
+
+  return router;
+}

@@ -1,0 +1,27 @@
+import { setEdition, setSessionCode, setUserColor } from '../../store/sessions';
+import { toSession, type Handler } from '../types';
+
+export const rotateSessionCode: Handler<'rotate_session_code'> = {
+  roles: ['dm'],
+  apply({ db, newSessionCode }, binding) {
+    const newCode = newSessionCode();
+    setSessionCode(db, binding.sessionId, newCode);
+    return [toSession('session_code_changed', { newCode }), { disconnectOthers: true }];
+  },
+};
+
+export const setUserColorHandler: Handler<'set_user_color'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { name, color }) {
+    setUserColor(db, binding.sessionId, name, color);
+    return [toSession('user_color_changed', { name, color })];
+  },
+};
+
+export const setActiveSrdEdition: Handler<'set_active_srd_edition'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { edition }) {
+    setEdition(db, binding.sessionId, edition);
+    return [toSession('active_srd_edition_changed', { edition })];
+  },
+};

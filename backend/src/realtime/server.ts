@@ -1,0 +1,211 @@
+// The realtime channel: binds each socket to (session, role, name) at its join,
+// then runs every request through the same steps — binding, access, schema,
+// one transaction, broadcast. A rejected request changes and sends nothing.
+import type http from 'node:http';
+import { Server, type Socket } from 'socket.io';
+import { isClientEventName, parseClientEvent } from '../../../frontend/protocol/schemas';
+import type { Logger } from '../log';
+import { errorMessage } from '../log';
+import type { LoginThrottle } from '../auth/throttle';
+import { throttleMessage } from '../auth/throttle';
+import { checkDmPassword } from '../auth/passwords';
+import type { Db } from '../store/db';
+import {
+  ambients,
+  currentMapId,
+  ensureUserColor,
+  sessionByCode,
+  stateSnapshot,
+  takeWhispers,
+  userColors,
+} from '../store/sessions';
+import { normaliseCode } from '../http/sessions';
+import { HANDLERS } from './handlers';
+import { Presence } from './presence';
+import type { Binding, HandlerDeps, Outgoing, Target } from './types';
+
+export interface RealtimeOptions {
+  db: Db;
+  logger: Logger;
+  throttle: LoginThrottle;
+  masterPassword: string | undefined;
+  now: () => number;
+  randomInt: (min: number, max: number) => number;
+  newSessionCode: () => string;
+}
+
+const room = {
+  session: (id: number) => `s:${id}`,
+  dm: (id: number) => `s:${id}:dm`,
+  players: (id: number) => `s:${id}:players`,
+  player: (id: number, name: string) => `s:${id}:p:${name}`,
+};
+
+const JOIN_FAILED = {
+  invalid: 'Invalid join request',
+  unknown: 'Session not found',
+  password: 'Invalid DM password',
+} as const;
+
+export function attachRealtime(httpServer: http.Server, options: RealtimeOptions): Server {
+  const { db, logger } = options;
+  const io = new Server(httpServer, { serveClient: false, maxHttpBufferSize: 1e6 });
+  const presence = new Presence();
+  const bindings = new Map<string, Binding>();
+  const deps: HandlerDeps = {
+    db,
+    presence,
+    now: options.now,
+    randomInt: options.randomInt,
+    newSessionCode: options.newSessionCode,
+  };
+
+  const roomFor = (binding: Binding, target: Target): string | undefined => {
+    switch (target.kind) {
+      case 'session':
+      case 'others':
+        return room.session(binding.sessionId);
+      case 'dm':
+        return room.dm(binding.sessionId);
+      case 'players':
+        return room.players(binding.sessionId);
+      case 'player':
+        return room.player(binding.sessionId, target.name);
+      case 'sender':
+        return undefined;
+    }
+  };
+
+  const deliver = (socket: Socket, binding: Binding, out: readonly Outgoing[]) => {
+    for (const item of out) {
+      if ('disconnectOthers' in item) {
+        for (const other of io.sockets.adapter.rooms.get(room.session(binding.sessionId)) ?? []) {
+          if (other !== socket.id) io.sockets.sockets.get(other)?.disconnect(true);
+        }
+        continue;
+      }
+      const args = item.payload === undefined ? [] : [item.payload];
+      if (item.to.kind === 'sender') socket.emit(item.event, ...args);
+      else if (item.to.kind === 'others') socket.to(roomFor(binding, item.to)!).emit(item.event, ...args);
+      else io.to(roomFor(binding, item.to)!).emit(item.event, ...args);
+    }
+  };
+
+  const usersUpdated = (sessionId: number) =>
+    io.to(room.dm(sessionId)).emit('users_updated', { users: presence.users(sessionId) });
+
+  const unbind = (socket: Socket) => {
+    const binding = bindings.get(socket.id);
+    if (!binding) return;
+    bindings.delete(socket.id);
+    presence.remove(socket.id, binding.sessionId);
+    for (const name of [...socket.rooms]) if (name !== socket.id) void socket.leave(name);
+    usersUpdated(binding.sessionId);
+  };
+
+  const join = async (socket: Socket, raw: unknown) => {
+    const parsed = parseClientEvent('join_session', raw);
+    if (!parsed.ok) {
+      socket.emit('error', { message: JOIN_FAILED.invalid });
+      return;
+    }
+    const { sessionCode, role, name } = parsed.value;
+    const session = sessionByCode(db, normaliseCode(sessionCode));
+    if (role === 'dm') {
+      const address = socket.handshake.address;
+      const wait = options.throttle.retryAfter(address);
+      if (wait > 0) {
+        socket.emit('error', { message: throttleMessage(wait) });
+        return;
+      }
+      const ok =
+        session !== undefined &&
+        (await checkDmPassword(parsed.value.dmPassword ?? '', session.dm_password_hash, options.masterPassword));
+      if (!ok) {
+        options.throttle.fail(address);
+        socket.emit('error', { message: session ? JOIN_FAILED.password : JOIN_FAILED.unknown });
+        return;
+      }
+      options.throttle.succeed(address);
+    } else if (!session) {
+      socket.emit('error', { message: JOIN_FAILED.unknown });
+      return;
+    }
+    if (!socket.connected) return;
+
+    unbind(socket);
+    const binding: Binding = { sessionId: session.id, role, name };
+    const joined = db.transaction(() => {
+      const newColor =
+        role === 'player' && !userColors(db, session.id)[name] ? ensureUserColor(db, session.id, name) : undefined;
+      return {
+        newColor,
+        state: stateSnapshot(db, session.id, role)!,
+        userColors: userColors(db, session.id),
+        whispers: role === 'player' ? takeWhispers(db, session.id, name) : [],
+        ambients: ambients(db, session.id),
+        mapId: currentMapId(db, session.id),
+      };
+    })();
+
+    bindings.set(socket.id, binding);
+    presence.add(socket.id, binding);
+    void socket.join(room.session(session.id));
+    if (role === 'dm') void socket.join(room.dm(session.id));
+    if (role === 'player') {
+      void socket.join(room.players(session.id));
+      void socket.join(room.player(session.id, name));
+    }
+
+    socket.emit('session_joined', {
+      state: joined.state,
+      userColors: joined.userColors,
+      users: presence.users(session.id),
+    });
+    for (const whisper of joined.whispers) socket.emit('whisper_received', whisper);
+    if (role === 'dm') socket.emit('session_ambients_changed', joined.ambients);
+    const ambience = joined.ambients[String(joined.mapId ?? 0)];
+    if (role === 'player' && ambience) socket.emit('play_ambient', ambience);
+    if (joined.newColor) socket.to(room.session(session.id)).emit('user_color_changed', { name, color: joined.newColor });
+    usersUpdated(session.id);
+    logger.info('joined', { sessionId: session.id, role, name });
+  };
+
+  io.on('connection', (socket) => {
+    // Joins of one socket run one at a time: a password check is asynchronous.
+    let joining = Promise.resolve();
+
+    socket.onAny((event: unknown, ...args: unknown[]) => {
+      if (event === 'join_session') {
+        joining = joining
+          .then(() => join(socket, args[0]))
+          .catch((err) => logger.error('join failed', { error: errorMessage(err) }));
+        return;
+      }
+      if (!isClientEventName(event)) return;
+      const binding = bindings.get(socket.id);
+      if (!binding) return;
+      const handler = HANDLERS[event as keyof typeof HANDLERS];
+      if (!handler || !handler.roles.includes(binding.role)) return;
+      const parsed = parseClientEvent(event, args[0]);
+      if (!parsed.ok) {
+        logger.warn('rejected request', { event, role: binding.role, error: parsed.error });
+        return;
+      }
+      const value = parsed.value as { sessionId?: number } | undefined;
+      if (value?.sessionId !== undefined && value.sessionId !== binding.sessionId) return;
+      let out: Outgoing[];
+      try {
+        out = db.transaction(() => (handler.apply as (d: HandlerDeps, b: Binding, p: unknown) => Outgoing[])(deps, binding, value))();
+      } catch (err) {
+        logger.error('request failed', { event, error: errorMessage(err) });
+        return;
+      }
+      deliver(socket, binding, out);
+    });
+
+    socket.on('disconnect', () => unbind(socket));
+  });
+
+  return io;
+}

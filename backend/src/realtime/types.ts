@@ -1,0 +1,54 @@
+import type { ClientEventName, ClientEventPayload } from '../../../frontend/protocol/schemas';
+import type { Role, UserEntry } from '../../../frontend/protocol/records';
+import type { ServerEventName } from '../../../frontend/protocol/events';
+import type { Db } from '../store/db';
+
+/** Who a socket is, fixed when it joins. */
+export interface Binding {
+  sessionId: number;
+  role: Role;
+  name: string;
+}
+
+/** Where a broadcast goes, relative to the sender's session. */
+export type Target =
+  | { kind: 'session' }
+  | { kind: 'others' }
+  | { kind: 'dm' }
+  | { kind: 'players' }
+  | { kind: 'player'; name: string }
+  | { kind: 'sender' };
+
+export type Outgoing =
+  | { to: Target; event: ServerEventName; payload?: unknown }
+  | { disconnectOthers: true };
+
+/** Read-only view of who is connected, for handlers that route by presence. */
+export interface PresenceView {
+  users(sessionId: number): UserEntry[];
+  socketsOf(sessionId: number, name: string, role: Role): number;
+}
+
+export interface HandlerDeps {
+  db: Db;
+  presence: PresenceView;
+  now: () => number;
+  /** An integer in [min, max], from a cryptographic source in production. */
+  randomInt: (min: number, max: number) => number;
+  newSessionCode: () => string;
+}
+
+export interface Handler<E extends ClientEventName> {
+  roles: readonly Role[];
+  /** Runs inside one transaction; returns what to send once it committed. */
+  apply(deps: HandlerDeps, binding: Binding, payload: ClientEventPayload<E>): Outgoing[];
+}
+
+export type HandlerTable = { [E in Exclude<ClientEventName, 'join_session'>]: Handler<E> };
+
+export const toSession = (event: ServerEventName, payload?: unknown): Outgoing => ({
+  to: { kind: 'session' },
+  event,
+  payload,
+});
+export const toDm = (event: ServerEventName, payload?: unknown): Outgoing => ({ to: { kind: 'dm' }, event, payload });
