@@ -15,6 +15,24 @@ const PURE_MODULES = [
   'frontend/map/model/**',
 ];
 const VIEW_PACKAGES = ['react', 'react-dom', 'react-konva', 'konva', 'socket.io-client'];
+// The page's socket lives in the protocol folder but is never bundled into the server.
+const SOCKET_MODULES = ['frontend/protocol/socket.ts', 'frontend/protocol/socket.node.test.ts'];
+
+function restrictImports(packages) {
+  return {
+    'no-restricted-imports': [
+      'error',
+      {
+        patterns: [
+          {
+            group: packages.flatMap((name) => [name, `${name}/*`]),
+            message: 'Pure modules are shared with the game server: no view, canvas or socket imports.',
+          },
+        ],
+      },
+    ],
+  };
+}
 
 module.exports = defineConfig([
   globalIgnores(['**/dist/', '**/node_modules/', 'shell/', 'frontend/.vite/']),
@@ -46,18 +64,10 @@ module.exports = defineConfig([
   },
   {
     files: PURE_MODULES,
-    rules: {
-      'no-restricted-imports': [
-        'error',
-        {
-          patterns: [
-            {
-              group: VIEW_PACKAGES.flatMap((name) => [name, `${name}/*`]),
-              message: 'Pure modules are shared with the game server: no view, canvas or socket imports.',
-            },
-          ],
-        },
-      ],
-    },
+    rules: restrictImports(VIEW_PACKAGES),
+  },
+  {
+    files: SOCKET_MODULES,
+    rules: restrictImports(VIEW_PACKAGES.filter((name) => name !== 'socket.io-client')),
   },
 ]);
