@@ -18,6 +18,9 @@ export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
 export { createLogger } from './log';
 export { lanAddresses, serverUrls } from './net';
+export { LoginThrottle } from './auth/throttle';
+export { openDatabase, schemaVersion, SchemaTooNewError } from './store/db';
+export { MIGRATIONS } from './store/migrations';
 
 /** The bundle lives in backend/dist, the client build in frontend/dist. */
 export const DEFAULT_WEB_ROOT = path.resolve(__dirname, '../../frontend/dist');
