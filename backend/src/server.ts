@@ -21,6 +21,7 @@ export { lanAddresses, serverUrls } from './net';
 export { LoginThrottle } from './auth/throttle';
 export { openDatabase, schemaVersion, SchemaTooNewError } from './store/db';
 export { MIGRATIONS } from './store/migrations';
+export { concentrationCheck, concentrationDc } from './realtime/concentration';
 
 /** The bundle lives in backend/dist, the client build in frontend/dist. */
 export const DEFAULT_WEB_ROOT = path.resolve(__dirname, '../../frontend/dist');
