@@ -1,19 +1,30 @@
-// Bundles the game server's TypeScript (and, later, the shared pure modules of
-// frontend/) into one CommonJS file that src/index.js loads. npm packages stay
+// Bundles the game server's TypeScript, the shared pure modules of frontend/
+// and its npm libraries into one CommonJS file that src/index.js loads, then
+// writes V8's code cache for it. Native and optional native modules stay
 // external and are resolved from node_modules at run time.
-import { build } from 'esbuild';
+import { execFileSync } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
+const outfile = join(here, 'dist', 'server.js');
 
+rmSync(`${outfile}.cache`, { force: true });
 await build({
   entryPoints: [join(here, 'src', 'server.ts')],
-  outfile: join(here, 'dist', 'server.js'),
+  outfile,
   bundle: true,
   platform: 'node',
   target: 'node20',
   format: 'cjs',
-  packages: 'external',
+  external: ['better-sqlite3', 'bufferutil', 'utf-8-validate', 'uWebSockets.js'],
   logLevel: 'warning',
 });
+
+// The cache belongs to this node binary; another one just compiles afresh.
+execFileSync(process.execPath, [
+  '-e',
+  `require(${JSON.stringify(join(here, 'src', 'load-bundle.js'))}).loadBundle(${JSON.stringify(outfile)}, { writeCache: true })`,
+]);

@@ -3,6 +3,7 @@
 // itself is the bundle that build.mjs makes from ./server.ts.
 const fs = require('node:fs');
 const path = require('node:path');
+const { loadBundle } = require('./load-bundle');
 
 const bundle = path.join(__dirname, '..', 'dist', 'server.js');
 if (!fs.existsSync(bundle)) {
@@ -10,7 +11,7 @@ if (!fs.existsSync(bundle)) {
   process.exit(1);
 }
 
-require(bundle)
+loadBundle(bundle)
   .main()
   .catch((err) => {
     console.error('[wyrmhold] the game server failed to start:', err);

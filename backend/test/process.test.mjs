@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { describe, it } from 'node:test';
@@ -66,9 +66,30 @@ describe('node backend/src/index.js', () => {
     const root = tempDir(t);
     mkdirSync(path.join(root, 'src'));
     copyFileSync(ENTRY, path.join(root, 'src', 'index.js'));
+    copyFileSync(path.join(path.dirname(ENTRY), 'load-bundle.js'), path.join(root, 'src', 'load-bundle.js'));
     const { code, stderr } = await runNode(path.join(root, 'src', 'index.js'), {}).exited;
     assert.equal(code, 1);
     assert.match(stderr, /not built.*npm run build/);
     assert.equal(stderr.trim().split('\n').length, 1);
+  });
+});
+
+describe('loading the bundle', () => {
+  it('works with a damaged or foreign code cache, and without one', async (t) => {
+    const { loadBundle } = await import('../src/load-bundle.js');
+    const dist = path.resolve(import.meta.dirname, '../dist');
+    for (const cache of [null, Buffer.from('not a V8 cache'), Buffer.alloc(0)]) {
+      // Beside the real bundle, so its external modules resolve the same way.
+      const file = path.join(dist, `test-copy-${cache?.length ?? 'none'}.js`);
+      t.after(() => {
+        rmSync(file, { force: true });
+        rmSync(`${file}.cache`, { force: true });
+      });
+      copyFileSync(path.join(dist, 'server.js'), file);
+      if (cache) writeFileSync(`${file}.cache`, cache);
+      const exports = loadBundle(file);
+      assert.equal(typeof exports.main, 'function');
+      assert.equal(typeof exports.createServer, 'function');
+    }
   });
 });
