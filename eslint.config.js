@@ -44,7 +44,7 @@ module.exports = defineConfig([
     languageOptions: { globals: globals.node },
   },
   {
-    files: ['eslint.config.js', 'backend/src/index.js'],
+    files: ['eslint.config.js', 'backend/src/index.js', 'backend/src/load-bundle.js'],
     languageOptions: { sourceType: 'commonjs' },
     rules: { '@typescript-eslint/no-require-imports': 'off' },
   },
