@@ -20,6 +20,10 @@ await build({
   target: 'node20',
   format: 'cjs',
   external: ['better-sqlite3', 'bufferutil', 'utf-8-validate', 'uWebSockets.js'],
+  // Smaller to read and parse at start-up; names stay, so logged stack traces still read.
+  minifyWhitespace: true,
+  minifySyntax: true,
+  legalComments: 'none',
   logLevel: 'warning',
 });
 
