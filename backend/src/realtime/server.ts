@@ -194,9 +194,10 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       }
       const value = parsed.value as { sessionId?: number } | undefined;
       if (value?.sessionId !== undefined && value.sessionId !== binding.sessionId) return;
+      const apply = () => (handler.apply as (d: HandlerDeps, b: Binding, p: unknown) => Outgoing[])(deps, binding, value);
       let out: Outgoing[];
       try {
-        out = db.transaction(() => (handler.apply as (d: HandlerDeps, b: Binding, p: unknown) => Outgoing[])(deps, binding, value))();
+        out = handler.relay ? apply() : db.transaction(apply)();
       } catch (err) {
         logger.error('request failed', { event, error: errorMessage(err) });
         return;

@@ -40,7 +40,9 @@ export interface HandlerDeps {
 
 export interface Handler<E extends ClientEventName> {
   roles: readonly Role[];
-  /** Runs inside one transaction; returns what to send once it committed. */
+  /** A pure relay reads and writes nothing stored, so it needs no transaction. */
+  relay?: true;
+  /** Runs inside one transaction (unless a relay); returns what to send once it committed. */
   apply(deps: HandlerDeps, binding: Binding, payload: ClientEventPayload<E>): Outgoing[];
 }
 

@@ -3,6 +3,7 @@ import { toSession, type Handler } from '../types';
 
 export const rollDice: Handler<'roll_dice'> = {
   roles: ['dm', 'player'],
+  relay: true,
   apply({ randomInt }, binding, { dice, count, modifier, label }) {
     const faces = Number(dice.slice(1));
     const rolls = Array.from({ length: count }, () => randomInt(1, faces));

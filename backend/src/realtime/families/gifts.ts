@@ -25,6 +25,7 @@ export const dmWhisper: Handler<'dm_whisper'> = {
 
 export const sendHandout: Handler<'send_handout'> = {
   roles: ['dm'],
+  relay: true,
   apply(_deps, _binding, { target, title, body, imageUrl }) {
     const payload = { title, body, imageUrl };
     const to = target === 'all' ? ({ kind: 'players' } as const) : ({ kind: 'player', name: target } as const);

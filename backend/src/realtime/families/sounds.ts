@@ -11,6 +11,7 @@ function ambientsChanged(db: Db, sessionId: number): Outgoing {
 
 export const playSound: Handler<'play_sound'> = {
   roles: ['dm'],
+  relay: true,
   apply(_deps, _binding, { filename, volume }) {
     return [toSession('play_sound', { filename, volume })];
   },
@@ -18,6 +19,7 @@ export const playSound: Handler<'play_sound'> = {
 
 export const stopSounds: Handler<'stop_sounds'> = {
   roles: ['dm'],
+  relay: true,
   apply() {
     return [toSession('stop_sounds')];
   },
