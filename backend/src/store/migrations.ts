@@ -114,4 +114,131 @@ export const MIGRATIONS: readonly Migration[] = [
       );
     `,
   },
+  {
+    version: 2,
+    description: 'map images and every map element: tokens in full, walls, doors, lights, zones, templates, terrain, markers, overrides',
+    sql: `
+      ALTER TABLE maps ADD COLUMN image_path TEXT;
+      ALTER TABLE maps ADD COLUMN floor_label TEXT NOT NULL DEFAULT '';
+      UPDATE maps SET image_path = image;
+
+      ALTER TABLE tokens ADD COLUMN size TEXT NOT NULL DEFAULT 'medium';
+      ALTER TABLE tokens ADD COLUMN nickname TEXT;
+      ALTER TABLE tokens ADD COLUMN image_path TEXT;
+      ALTER TABLE tokens ADD COLUMN is_player INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN current_hp INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN max_hp INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN temp_hp INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN is_dead INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN conditions TEXT NOT NULL DEFAULT '[]';
+      ALTER TABLE tokens ADD COLUMN is_flying INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN senses TEXT NOT NULL DEFAULT '[]';
+      ALTER TABLE tokens ADD COLUMN vision_type TEXT NOT NULL DEFAULT 'normal';
+      ALTER TABLE tokens ADD COLUMN vision_range REAL NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN token_light_bright REAL NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN token_light_dim REAL NOT NULL DEFAULT 0;
+      ALTER TABLE tokens ADD COLUMN token_light_color TEXT NOT NULL DEFAULT '#fbbf24';
+      ALTER TABLE tokens ADD COLUMN token_light_flicker INTEGER NOT NULL DEFAULT 1;
+      CREATE INDEX tokens_by_owner ON tokens(owner_name);
+
+      CREATE TABLE walls (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        type TEXT NOT NULL CHECK (type IN ('line', 'rect', 'polygon', 'circle', 'ledge')),
+        points TEXT NOT NULL
+      );
+      CREATE INDEX walls_by_map ON walls(map_id);
+
+      CREATE TABLE doors (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        points TEXT NOT NULL,
+        is_open INTEGER NOT NULL DEFAULT 0,
+        open_dir INTEGER NOT NULL DEFAULT 1,
+        style TEXT NOT NULL DEFAULT 'standard'
+      );
+      CREATE INDEX doors_by_map ON doors(map_id);
+
+      CREATE TABLE lights (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        x REAL NOT NULL,
+        y REAL NOT NULL,
+        bright_radius REAL NOT NULL DEFAULT 60,
+        dim_radius REAL NOT NULL DEFAULT 120,
+        color TEXT NOT NULL DEFAULT '#fbbf24',
+        direction REAL NOT NULL DEFAULT 0,
+        spread_angle REAL NOT NULL DEFAULT 360,
+        flicker INTEGER NOT NULL DEFAULT 1,
+        label TEXT NOT NULL DEFAULT ''
+      );
+      CREATE INDEX lights_by_map ON lights(map_id);
+
+      CREATE TABLE zones (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        zone_type TEXT NOT NULL DEFAULT 'darkness',
+        shape TEXT NOT NULL DEFAULT 'circle',
+        x REAL NOT NULL DEFAULT 0,
+        y REAL NOT NULL DEFAULT 0,
+        radius REAL NOT NULL DEFAULT 0,
+        poly_points TEXT NOT NULL DEFAULT '[]',
+        feather_amount INTEGER NOT NULL DEFAULT 0
+      );
+      CREATE INDEX zones_by_map ON zones(map_id);
+
+      CREATE TABLE spell_templates (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        type TEXT NOT NULL CHECK (type IN ('cone', 'circle', 'line', 'square')),
+        points TEXT NOT NULL,
+        color TEXT NOT NULL DEFAULT '#a855f7',
+        label TEXT NOT NULL DEFAULT ''
+      );
+      CREATE INDEX spell_templates_by_map ON spell_templates(map_id);
+
+      CREATE TABLE terrain_library (
+        id INTEGER PRIMARY KEY,
+        session_id INTEGER REFERENCES sessions(id) ON DELETE CASCADE,
+        name TEXT NOT NULL,
+        lib_image_path TEXT NOT NULL,
+        default_w REAL NOT NULL DEFAULT 1,
+        default_h REAL NOT NULL DEFAULT 1,
+        hide_until_revealed INTEGER NOT NULL DEFAULT 0
+      );
+
+      CREATE TABLE terrain_pieces (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        library_id INTEGER REFERENCES terrain_library(id) ON DELETE SET NULL,
+        lib_image_path TEXT NOT NULL,
+        grid_col REAL NOT NULL,
+        grid_row REAL NOT NULL,
+        width REAL NOT NULL DEFAULT 1,
+        height REAL NOT NULL DEFAULT 1,
+        rotation REAL NOT NULL DEFAULT 0,
+        hide_until_revealed INTEGER NOT NULL DEFAULT 0,
+        is_revealed INTEGER NOT NULL DEFAULT 0
+      );
+      CREATE INDEX terrain_pieces_by_map ON terrain_pieces(map_id);
+
+      CREATE TABLE dm_markers (
+        id INTEGER PRIMARY KEY,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        marker_type TEXT NOT NULL,
+        label TEXT NOT NULL DEFAULT '',
+        note TEXT NOT NULL DEFAULT '',
+        grid_col REAL NOT NULL,
+        grid_row REAL NOT NULL
+      );
+      CREATE INDEX dm_markers_by_map ON dm_markers(map_id);
+
+      CREATE TABLE player_map_overrides (
+        session_id INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+        player_name TEXT NOT NULL,
+        map_id INTEGER NOT NULL REFERENCES maps(id) ON DELETE CASCADE,
+        PRIMARY KEY (session_id, player_name)
+      );
+    `,
+  },
 ];

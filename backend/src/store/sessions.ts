@@ -54,7 +54,7 @@ export function sessionRecord(db: Db, sessionId: number): SessionRecord | undefi
     .prepare(
       `SELECT s.id, s.name, s.map_id, s.spawn_map_id, s.active_srd_edition, s.combat_active, s.combat_turn,
               s.token_name_font_size,
-              m.image AS map_image, m.name AS map_name, m.width AS map_width, m.height AS map_height,
+              m.image_path AS map_image, m.name AS map_name, m.width AS map_width, m.height AS map_height,
               m.grid_size, m.grid_color, m.grid_thickness, m.fow_enabled, m.fow_blur, m.fow_color, m.ambient_light
          FROM sessions s LEFT JOIN maps m ON m.id = s.map_id
         WHERE s.id = ?`,
