@@ -1,0 +1,212 @@
+import { describe, expect, it } from 'vitest';
+import type { CreatureLike, InventoryItem } from './creature';
+import {
+  abilityModifier,
+  armorClassFromGear,
+  bardicInspirationDie,
+  classResources,
+  damageTypeTitleCase,
+  damageWithModifier,
+  hitDicePool,
+  hitDicePoolText,
+  initiativeText,
+  passivePerception,
+  recomputeProficientTotals,
+  saveTotal,
+  signed,
+  skillTotal,
+  spellcastingNumbers,
+  weaponAttackBonus,
+} from './derive';
+import type { RulesRegistry } from './registry';
+
+describe('ability modifiers', () => {
+  // SRD ability score table: 1 → −5, 2–3 → −4 … 30 → +10.
+  const expected = [-5, -4, -4, -3, -3, -2, -2, -1, -1, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10];
+  it.each(expected.map((mod, i) => [i + 1, mod]))('score %i → %i', (score, mod) => {
+    expect(abilityModifier(score)).toBe(mod);
+    expect(abilityModifier(String(score))).toBe(mod);
+  });
+  it('counts a missing score as 10', () => {
+    expect(abilityModifier(undefined)).toBe(0);
+    expect(abilityModifier('')).toBe(0);
+  });
+  it.each([[0, '+0'], [3, '+3'], [-1, '-1']])('signed %i → %s', (n, text) => expect(signed(n)).toBe(text));
+});
+
+describe('proficiency totals', () => {
+  const wizard: CreatureLike = { intelligence: 17, wisdom: 14, proficiency_bonus: 3 };
+  it.each([
+    ['INT save, PB 3, INT 17', () => saveTotal(wizard, 'INT'), 6],
+    ['missing PB counts as 2', () => saveTotal({ constitution: 12 }, 'CON'), 3],
+    ['Insight, WIS 14, PB 3', () => skillTotal(wizard, 'skill_insight'), 5],
+    ['expertise doubles: WIS 14, PB 3', () => skillTotal({ ...wizard, skill_expertise: { skill_perception: true } }, 'skill_perception'), 8],
+    ['Athletics on a missing STR', () => skillTotal({ proficiency_bonus: 4 }, 'skill_athletics'), 4],
+    ['Stealth, DEX 8, PB 2', () => skillTotal({ dexterity: 8, proficiency_bonus: 2 }, 'skill_stealth'), 1],
+  ] as const)('%s', (_name, total, value) => expect(total()).toBe(value));
+
+  it('recomputes only the proficient totals after a score change', () => {
+    const next = recomputeProficientTotals({
+      wisdom: 16, dexterity: 12, proficiency_bonus: 2,
+      save_wis: 99, save_str: null, skill_perception: 1, skill_stealth: null,
+      skill_expertise: { skill_perception: true, skill_stealth: true },
+    });
+    expect(next).toMatchObject({ save_wis: 5, save_str: null, skill_perception: 7, skill_stealth: null });
+  });
+
+  it.each([
+    [{ wisdom: 14, proficiency_bonus: 3, skill_perception: 5 }, 15],
+    [{ wisdom: 14, proficiency_bonus: 3, skill_perception: null }, 12],
+    [{ wisdom: 7 }, 8],
+  ] as const)('passive Perception of %j is %i', (creature, value) => expect(passivePerception(creature)).toBe(value));
+
+  it.each([
+    [{ dexterity: 16 }, '+3'],
+    [{ dexterity: 16, initiative_bonus: 2 }, '+5 (Dex +3, bonus +2)'],
+    [{ dexterity: 8, initiative_bonus: -1 }, '-2 (Dex -1, bonus -1)'],
+  ] as const)('initiative of %j is %s', (creature, text) => expect(initiativeText(creature)).toBe(text));
+});
+
+describe('spellcasting and weapons', () => {
+  it('lists each casting ability once, in order of first appearance', () => {
+    const creature: CreatureLike = {
+      wisdom: 16, charisma: 8, proficiency_bonus: 3,
+      spells: [{ casting_ability: 'wis' }, { casting_ability: '' }, { casting_ability: 'CHA' }, { casting_ability: 'WIS' }, { casting_ability: 'LUCK' }],
+    };
+    expect(spellcastingNumbers(creature)).toEqual([
+      { ability: 'WIS', modifier: 3, saveDc: 14, attackBonus: 6 },
+      { ability: 'CHA', modifier: -1, saveDc: 10, attackBonus: 2 },
+    ]);
+  });
+
+  it.each([
+    [{ attack_stat: 'DEX', attack_bonus_misc: 1 }, 7],
+    [{ attack_stat: 'STR' }, 2],
+    [{ attack_stat: 'LUCK' }, 2],
+    [{}, 2],
+  ] as Array<[InventoryItem, number]>)('attack bonus with %j', (item, bonus) => {
+    expect(weaponAttackBonus({ strength: 10, dexterity: 18, proficiency_bonus: 2 }, item)).toBe(bonus);
+  });
+
+  it.each([
+    ['1d8+3', 3, '1d8+6'],
+    ['1d8', -1, '1d8-1'],
+    ['2d6 - 2', 2, '2d6'],
+    ['1d8 + 1d6', 3, '1d8 + 1d6+3'],
+    ['  ', 4, ''],
+    ['1d4 +1 ', 0, '1d4+1'],
+    ['1d6-1', -2, '1d6-3'],
+  ] as const)('%s with %i → %s', (damage, modifier, text) => expect(damageWithModifier(damage, modifier)).toBe(text));
+
+  it.each([
+    ['fire/cold', 'Fire/Cold'],
+    ['piercing and slashing', 'Piercing And Slashing'],
+    ['Radiant', 'Radiant'],
+    ['1d6 fire', '1d6 Fire'],
+  ])('title case of %s', (text, title) => expect(damageTypeTitleCase(text)).toBe(title));
+});
+
+describe('armour class from gear', () => {
+  const armor = (name: string, category: string, acBase: number, extra: Partial<InventoryItem> = {}): InventoryItem => ({
+    item_type: 'armor', name, armor_category: category, ac_base: acBase, equipped: true, ...extra,
+  });
+  const shield = (extra: Partial<InventoryItem> = {}): InventoryItem => ({
+    item_type: 'armor', name: 'Shield', armor_category: 'shield', ac_base: 2, equipped: true, ...extra,
+  });
+
+  it.each([
+    ['leather, DEX 16', 16, [armor('Leather', 'light', 11)], false, 14, ['11 (Leather)', '+3 DEX']],
+    ['missing category reads as light', 16, [armor('Padded', undefined as unknown as string, 11)], false, 14, ['11 (Padded)', '+3 DEX']],
+    ['half plate caps DEX at +2', 18, [armor('Half Plate', 'medium', 15)], false, 17, ['15 (Half Plate)', '+2 DEX']],
+    ['medium armour passes a negative DEX', 8, [armor('Hide', 'medium', 12)], false, 11, ['12 (Hide)', '-1 DEX']],
+    ['heavy ignores a negative DEX', 6, [armor('Chain Mail', 'heavy', 16)], false, 16, ['16 (Chain Mail)']],
+    ['heavy with shield', 14, [armor('Plate', 'heavy', 18), shield()], false, 20, ['18 (Plate)', '+2 shield']],
+    ['medium, DEX 18, shield +1', 18, [armor('Scale', 'medium', 14), shield({ ac_bonus: 1, name: 'Shield +1' })], false, 19,
+      ['14 (Scale)', '+2 DEX', '+2 shield', '+1 Shield +1']],
+    ['magic armour adds its own bonus', 12, [armor('', 'light', 12, { ac_bonus: 1 })], false, 14, ['12 (armor)', '+1 magic', '+1 DEX']],
+    ['highest base wins, the other adds nothing', 10, [armor('Leather', 'light', 11, { ac_bonus: 2 }), armor('Breastplate', 'medium', 14)],
+      false, 14, ['14 (Breastplate)']],
+    ['unequipped armour is ignored; the shield flag counts', 14, [armor('Plate', 'heavy', 18, { equipped: false })], true, 14,
+      ['10 (unarmored)', '+2 DEX', '+2 shield']],
+    ['a ring of protection alone', 10, [{ item_type: 'magic_item', name: 'Ring of Protection', equipped: true, ac_bonus: 1 }], false, 11,
+      ['10 (unarmored)', '+1 Ring of Protection']],
+    ['unnamed bonus item', 10, [{ item_type: 'item', equipped: true, ac_bonus: 2 }], false, 12, ['10 (unarmored)', '+2 magic']],
+  ] as Array<[string, number, InventoryItem[], boolean, number, string[]]>)('%s', (_name, dexterity, inventory, shieldFlag, total, parts) => {
+    expect(armorClassFromGear({ dexterity, inventory, shield_equipped: shieldFlag })).toEqual({ total, parts });
+  });
+
+  it('does not apply without armour, shield or bonus items', () => {
+    expect(armorClassFromGear({ dexterity: 14, inventory: [armor('Plate', 'heavy', 18, { equipped: false })] })).toBeNull();
+    expect(armorClassFromGear({ dexterity: 14, inventory: [{ item_type: 'weapon', name: 'Dagger', equipped: true }] })).toBeNull();
+  });
+});
+
+describe('hit dice pool', () => {
+  it.each([
+    ['Fighter 3 + Wizard 2', { char_class: 'Fighter', char_level: 3, multiclasses: [{ class: 'Wizard', level: 2 }] }, '3d10 + 2d6'],
+    ['Wizard 4 + Barbarian 1 + Rogue 2 + Cleric 1', {
+      char_class: 'Wizard', char_level: 4,
+      multiclasses: [{ class: 'Barbarian', level: 1 }, { class: 'Rogue', level: 2 }, { class: 'Cleric', level: 1 }],
+    }, '1d12 + 3d8 + 4d6'],
+    ['same die summed', { char_class: 'Paladin', char_level: 5, multiclasses: [{ class: 'Ranger', level: 3 }] }, '8d10'],
+    ['custom class counts as d8, level 0 as 1', { char_class: 'Blood Hunter', char_level: 0 }, '1d8'],
+    ['multiclass without a class is skipped', { char_class: 'Sorcerer', char_level: 2, multiclasses: [{ class: '', level: 3 }] }, '2d6'],
+  ] as Array<[string, CreatureLike, string]>)('%s', (_name, creature, text) => {
+    const pool = hitDicePool({ ...creature, is_player_character: 'true' });
+    expect(pool && hitDicePoolText(pool)).toBe(text);
+  });
+
+  it('is nothing for a creature that is not a player character', () => {
+    expect(hitDicePool({ char_class: 'Fighter', char_level: 3 })).toBeNull();
+  });
+});
+
+describe('class resources', () => {
+  const pick = (creature: CreatureLike, registry?: RulesRegistry) =>
+    classResources(creature, registry).map((r) => [r.id, r.label, r.total, r.rest]);
+
+  it.each([
+    ['Barbarian', 1, {}, [['rages', 'Rages', 2, 'long']]],
+    ['Barbarian', 12, {}, [['rages', 'Rages', 5, 'long']]],
+    ['Barbarian', 20, {}, [['rages', 'Rages', 6, 'long']]],
+    ['Bard', 4, { charisma: 8 }, [['bardic-inspiration', 'Bardic Inspiration (d6)', 1, 'long']]],
+    ['Bard', 5, { charisma: 16 }, [['bardic-inspiration', 'Bardic Inspiration (d8)', 3, 'short']]],
+    ['Cleric', 18, {}, [['channel-divinity', 'Channel Divinity', 3, 'short']]],
+    ['Druid', 20, {}, [['wild-shape', 'Wild Shape', null, 'short'], ['channel-nature', 'Channel Nature', 3, 'short']]],
+    ['Fighter', 17, {}, [['action-surge', 'Action Surge', 2, 'short'], ['second-wind', 'Second Wind', 4, 'short'], ['indomitable', 'Indomitable', 3, 'long']]],
+    ['Fighter', 10, {}, [['action-surge', 'Action Surge', 1, 'short'], ['second-wind', 'Second Wind', 3, 'short'], ['indomitable', 'Indomitable', 1, 'long']]],
+    ['Monk', 1, {}, [['focus-points', 'Focus Points', 0, 'short']]],
+    ['Monk', 7, {}, [['focus-points', 'Focus Points', 7, 'short']]],
+    ['Paladin', 7, {}, [['lay-on-hands', 'Lay on Hands (HP pool)', 35, 'long'], ['channel-divinity', 'Channel Divinity', 2, 'short']]],
+    ['Ranger', 3, { wisdom: 16 }, [['hunters-mark-uses', "Hunter's Mark uses", 3, 'long']]],
+    ['Sorcerer', 6, {}, [['sorcery-points', 'Sorcery Points', 6, 'long']]],
+    ['Wizard', 3, {}, [['arcane-recovery', 'Arcane Recovery', 1, 'long']]],
+    ['Artificer', 14, {}, [['infusions-known', 'Infusions known', 5, 'long']]],
+    ['Rogue', 20, {}, []],
+    [' Warlock ', 5, {}, []],
+    ['wizard', 5, {}, []],
+  ] as Array<[string, number, CreatureLike, unknown[]]>)('%s level %i', (char_class, char_level, extra, expected) => {
+    expect(pick({ ...extra, char_class, char_level })).toEqual(expected);
+  });
+
+  it('appends custom resources with formula totals', () => {
+    const registry: RulesRegistry = {
+      customClassResources: new Map<string, unknown>([
+        ['plugin-a', { 'Blood Hunter': [
+          { label: "Blood Maledict's Uses!", total_formula: 'level/2', rest: 'short', action: 'spend', die: 'd6', note: 'n' },
+          { id: 'rite', total_formula: 'CON+1', rest: 'weekly' },
+          { total_formula: '2**' },
+        ] }],
+        ['plugin-b', { 'Fighter': [{ id: 'x' }] }],
+      ]),
+    };
+    expect(classResources({ char_class: 'Blood Hunter', char_level: 5, constitution: 14 }, registry)).toEqual([
+      { id: 'blood-maledict-s-uses-', label: "Blood Maledict's Uses!", total: 2, rest: 'short', note: 'n', action: 'spend', die: 'd6', custom: true },
+      { id: 'rite', label: 'Resource', total: 3, rest: 'long', custom: true },
+      { id: 'res', label: 'Resource', total: 1, rest: 'long', custom: true },
+    ]);
+  });
+
+  it.each([[1, 'd6'], [4, 'd6'], [5, 'd8'], [9, 'd8'], [10, 'd10'], [15, 'd12'], [20, 'd12']] as const)(
+    'Bardic Inspiration at level %i is %s', (level, die) => expect(bardicInspirationDie(level)).toBe(die));
+});
