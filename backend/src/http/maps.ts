@@ -1,0 +1,312 @@
+// A session's maps over HTTP: list, image upload, rename, floor label, delete,
+// the map state bundle, and the import of a universal battle-map export.
+import { randomBytes } from 'node:crypto';
+import { mkdir, unlink, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import express, { type Request, type Response } from 'express';
+import multer from 'multer';
+import { z } from 'zod';
+import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { errorMessage, type Logger } from '../log';
+import { Dd2vttError, parseDd2vtt } from '../media/dd2vtt';
+import { DEFAULT_MAX_PIXELS, ImageError, probeImage, type ImageInfo } from '../media/images';
+import type { Db } from '../store/db';
+import {
+  deleteMap,
+  insertMap,
+  insertMapWithElements,
+  listMaps,
+  mapById,
+  mapRecord,
+  mapStateBundle,
+  renameMap,
+  sessionExists,
+  setFloorLabel,
+  type NewMap,
+} from '../store/maps';
+
+export interface MapRoutesDeps {
+  db: Db;
+  /** The data directory; images go to its uploads/maps folder. */
+  dataDir: string;
+  cookieSecret: Buffer;
+  logger: Logger;
+  /** Largest accepted upload in bytes; 100 MB unless set. */
+  maxUploadBytes?: number;
+  /** Largest accepted image in pixels; 100 megapixels unless set. */
+  maxPixels?: number;
+  now?: () => Date;
+}
+
+export const MAX_MAP_NAME = 120;
+const DEFAULT_MAX_UPLOAD = 100 * 1024 * 1024;
+const DM_REQUIRED = 'DM login required';
+// Only files this router named itself are ever deleted.
+const STORED_IMAGE = /^maps\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
+
+class HttpError extends Error {
+  constructor(
+    readonly status: number,
+    message: string,
+  ) {
+    super(message);
+  }
+}
+
+const mapName = z
+  .string()
+  .trim()
+  .min(1, 'Map name cannot be empty')
+  .max(MAX_MAP_NAME, `Map name is too long (at most ${MAX_MAP_NAME} characters)`);
+const floorLabel = z.string().trim().max(MAX_MAP_NAME, `Floor label is too long (at most ${MAX_MAP_NAME} characters)`);
+const patchBody = z
+  .object({ name: mapName.optional(), floor_label: floorLabel.optional() }, 'Send a JSON object with name or floor_label')
+  .refine((body) => body.name !== undefined || body.floor_label !== undefined, 'Send a name or a floor_label');
+
+function positiveId(value: unknown): number | undefined {
+  if (typeof value !== 'string' || !/^\s*\d{1,15}\s*$/.test(value)) return undefined;
+  const id = Number(value);
+  return id > 0 ? id : undefined;
+}
+
+function gridSizeOf(value: unknown): number {
+  if (value === undefined || value === '') return 50;
+  const size = typeof value === 'string' ? Number(value) : NaN;
+  if (!Number.isFinite(size) || size < 1 || size > 1000) {
+    throw new HttpError(400, 'grid_size must be a number from 1 to 1000');
+  }
+  return size;
+}
+
+function nameOf(value: unknown, fallback: string): string {
+  const parsed = mapName.safeParse(typeof value === 'string' && value.trim() !== '' ? value : fallback);
+  if (!parsed.success) throw new HttpError(400, parsed.error.issues[0]?.message ?? 'Invalid map name');
+  return parsed.data;
+}
+
+/** Whether the request carries any valid DM proof at all: checked before a large body is read. */
+function hasAnyDmProof(req: Request, secret: Buffer): boolean {
+  for (const name of Object.keys(parseCookies(req.headers.cookie))) {
+    const match = /^wyrmhold_dm_(\d{1,15})$/.exec(name);
+    if (match && dmCookieName(Number(match[1])) === name && hasDmProof(req, secret, Number(match[1]))) return true;
+  }
+  return false;
+}
+
+function uploadErrorText(err: unknown, maxBytes: number): HttpError {
+  if (err instanceof multer.MulterError) {
+    switch (err.code) {
+      case 'LIMIT_FILE_SIZE':
+        return new HttpError(413, `The file is too large (at most ${Math.floor(maxBytes / (1024 * 1024))} MB)`);
+      case 'LIMIT_UNEXPECTED_FILE':
+      case 'LIMIT_FILE_COUNT':
+        return new HttpError(400, `Unexpected file field "${err.field ?? ''}"; send one file`);
+      default:
+        return new HttpError(400, `The upload was refused: ${err.message}`);
+    }
+  }
+  return new HttpError(400, `The upload could not be read: ${errorMessage(err)}`);
+}
+
+export function mapRoutes(deps: MapRoutesDeps): express.Router {
+  const { db, dataDir, cookieSecret, logger } = deps;
+  const maxBytes = deps.maxUploadBytes ?? DEFAULT_MAX_UPLOAD;
+  const maxPixels = deps.maxPixels ?? DEFAULT_MAX_PIXELS;
+  const now = deps.now ?? (() => new Date());
+  const uploadsDir = path.join(dataDir, 'uploads');
+  const router = express.Router();
+
+  const multipart = multer({
+    storage: multer.memoryStorage(),
+    limits: { fileSize: maxBytes, files: 1, fields: 10, fieldSize: 64 * 1024, parts: 12 },
+  });
+
+  /** Reads a multipart body with one file in `field`, after a first check that the sender is a DM at all. */
+  function receive(req: Request, res: Response, field: string): Promise<void> {
+    if (!hasAnyDmProof(req, cookieSecret)) return Promise.reject(new HttpError(403, DM_REQUIRED));
+    if (!req.is('multipart/form-data')) {
+      return Promise.reject(new HttpError(400, 'Send the file as multipart/form-data'));
+    }
+    return new Promise((resolve, reject) => {
+      multipart.single(field)(req, res, (err: unknown) => (err ? reject(uploadErrorText(err, maxBytes)) : resolve()));
+    });
+  }
+
+  /** The session named by `value`, which the request's DM proof must cover. */
+  function dmSession(req: Request, value: unknown): number {
+    const sessionId = positiveId(value);
+    if (sessionId === undefined) throw new HttpError(400, 'session_id is required');
+    if (!sessionExists(db, sessionId)) throw new HttpError(404, 'Session not found');
+    if (!hasDmProof(req, cookieSecret, sessionId)) throw new HttpError(403, DM_REQUIRED);
+    return sessionId;
+  }
+
+  function querySession(req: Request): number {
+    const sessionId = positiveId(req.query.session_id);
+    if (sessionId === undefined) throw new HttpError(400, 'session_id is required');
+    if (!sessionExists(db, sessionId)) throw new HttpError(404, 'Session not found');
+    return sessionId;
+  }
+
+  function dmMap(req: Request) {
+    const mapId = positiveId(req.params.id);
+    const map = mapId === undefined ? undefined : mapById(db, mapId);
+    if (!map) throw new HttpError(404, 'Map not found');
+    if (!hasDmProof(req, cookieSecret, map.session_id)) throw new HttpError(403, DM_REQUIRED);
+    return map;
+  }
+
+  /** Writes the image under a fresh name, runs `insert`, and removes the file again if that fails. */
+  async function storeImage(bytes: Buffer, info: ImageInfo, insert: (imagePath: string) => number): Promise<number> {
+    const imagePath = `maps/${randomBytes(16).toString('hex')}.${info.ext}`;
+    const file = path.join(uploadsDir, imagePath);
+    await mkdir(path.dirname(file), { recursive: true });
+    await writeFile(file, bytes, { flag: 'wx' });
+    try {
+      return insert(imagePath);
+    } catch (err) {
+      await unlink(file).catch(() => {});
+      throw err;
+    }
+  }
+
+  async function removeImage(imagePath: string | null): Promise<void> {
+    if (!imagePath || !STORED_IMAGE.test(imagePath)) return;
+    try {
+      await unlink(path.join(uploadsDir, imagePath));
+    } catch (err) {
+      if ((err as NodeJS.ErrnoException).code !== 'ENOENT') {
+        logger.warn('could not remove a map image', { imagePath, error: errorMessage(err) });
+      }
+    }
+  }
+
+  const handle =
+    (fn: (req: Request, res: Response) => Promise<void> | void) =>
+    async (req: Request, res: Response): Promise<void> => {
+      try {
+        await fn(req, res);
+      } catch (err) {
+        if (!(err instanceof HttpError)) throw err;
+        res.status(err.status).json({ error: err.message });
+      }
+    };
+
+  router.get(
+    '/maps',
+    handle((req, res) => {
+      res.json(listMaps(db, querySession(req)));
+    }),
+  );
+
+  router.post(
+    '/maps',
+    handle(async (req, res) => {
+      await receive(req, res, 'image');
+      const body = (req.body ?? {}) as Record<string, unknown>;
+      const sessionId = dmSession(req, body.session_id);
+      if (!req.file) throw new HttpError(400, 'No image was sent (form field "image")');
+      const name = nameOf(body.name, 'Untitled map');
+      const gridSize = gridSizeOf(body.grid_size);
+      let info: ImageInfo;
+      try {
+        info = probeImage(req.file.buffer, maxPixels);
+      } catch (err) {
+        if (err instanceof ImageError) throw new HttpError(400, err.message);
+        throw err;
+      }
+      const map: Omit<NewMap, 'imagePath'> = {
+        sessionId,
+        name,
+        width: info.width,
+        height: info.height,
+        gridSize,
+        now: now().toISOString(),
+      };
+      const mapId = await storeImage(req.file.buffer, info, (imagePath) => insertMap(db, { ...map, imagePath }));
+      logger.info('map uploaded', { sessionId, mapId, width: info.width, height: info.height });
+      res.status(201).json(mapRecord(mapById(db, mapId)!));
+    }),
+  );
+
+  router.post(
+    '/dd2vtt/import',
+    handle(async (req, res) => {
+      await receive(req, res, 'file');
+      const body = (req.body ?? {}) as Record<string, unknown>;
+      const sessionId = dmSession(req, body.session_id);
+      if (!req.file) throw new HttpError(400, 'No export file was sent (form field "file")');
+      const name = nameOf(body.name, 'Imported map');
+      let scene;
+      try {
+        scene = parseDd2vtt(req.file.buffer, maxPixels);
+      } catch (err) {
+        if (err instanceof Dd2vttError) throw new HttpError(400, err.message);
+        throw err;
+      }
+      const map: Omit<NewMap, 'imagePath'> = {
+        sessionId,
+        name,
+        width: scene.width,
+        height: scene.height,
+        gridSize: scene.gridSize,
+        now: now().toISOString(),
+      };
+      const mapId = await storeImage(scene.image, scene.imageInfo, (imagePath) =>
+        insertMapWithElements(db, { ...map, imagePath }, scene),
+      );
+      logger.info('map imported', {
+        sessionId,
+        mapId,
+        walls: scene.walls.length,
+        doors: scene.doors.length,
+        lights: scene.lights.length,
+      });
+      res.status(201).json({ map: mapRecord(mapById(db, mapId)!) });
+    }),
+  );
+
+  router.patch(
+    '/maps/:id',
+    handle((req, res) => {
+      const map = dmMap(req);
+      const body = patchBody.safeParse(req.body);
+      if (!body.success) throw new HttpError(400, body.error.issues[0]?.message ?? 'Invalid request');
+      db.transaction(() => {
+        if (body.data.name !== undefined) renameMap(db, map.id, body.data.name);
+        if (body.data.floor_label !== undefined) setFloorLabel(db, map.id, body.data.floor_label);
+      })();
+      res.json(mapRecord(mapById(db, map.id)!));
+    }),
+  );
+
+  router.delete(
+    '/maps/:id',
+    handle(async (req, res) => {
+      const map = dmMap(req);
+      deleteMap(db, map.id);
+      await removeImage(map.image_path);
+      logger.info('map deleted', { sessionId: map.session_id, mapId: map.id });
+      res.status(204).end();
+    }),
+  );
+
+  router.get(
+    '/maps/:id/state',
+    handle((req, res) => {
+      const sessionId = querySession(req);
+      const mapId = positiveId(req.params.id);
+      const map = mapId === undefined ? undefined : mapById(db, mapId);
+      if (!map || map.session_id !== sessionId) throw new HttpError(404, 'Map not found in this session');
+      const bundle = mapStateBundle(db, map.id)!;
+      // The DM's secrets stay off the wire for everyone else.
+      if (!hasDmProof(req, cookieSecret, sessionId)) {
+        bundle.tokens = bundle.tokens.filter((token) => !token.is_hidden);
+        bundle.dmMarkers = [];
+      }
+      res.json(bundle);
+    }),
+  );
+
+  return router;
+}
