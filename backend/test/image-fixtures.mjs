@@ -102,3 +102,27 @@ export function gif(width, height) {
 export const SVG = Buffer.from(
   '<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><script>alert(1)</script></svg>',
 );
+
+/** A small universal battle-map export: 4 × 3 squares of 100 px over a 400 × 300 PNG. */
+export function battleMapExport(overrides = {}) {
+  return {
+    format: 0.3,
+    resolution: { map_origin: { x: 0, y: 0 }, map_size: { x: 4, y: 3 }, pixels_per_grid: 100 },
+    line_of_sight: [
+      [{ x: 1, y: 1 }, { x: 3, y: 1 }, { x: 3, y: 2.5 }],
+      [{ x: 0, y: 0 }, { x: 0.25, y: 0.125 }],
+    ],
+    objects_line_of_sight: [[{ x: 2, y: 2 }, { x: 2, y: 2 }, { x: 2.5, y: 2 }]],
+    portals: [
+      { position: { x: 2, y: 1 }, bounds: [{ x: 1.5, y: 1 }, { x: 2.5, y: 1 }], rotation: 0, closed: true, freestanding: false },
+      { position: { x: 3, y: 1.5 }, bounds: [{ x: 3, y: 1 }, { x: 3, y: 2 }], rotation: 1.5708, closed: false, freestanding: true },
+    ],
+    environment: { baked_lighting: true, ambient_light: 'ffffffff' },
+    lights: [
+      { position: { x: 2, y: 2 }, range: 3, intensity: 1, color: 'ff336699', shadows: true },
+      { position: { x: 0.5, y: 0.5 }, range: 1.5, intensity: 0.5, color: '#ABCDEF', shadows: false },
+    ],
+    image: png(400, 300).toString('base64'),
+    ...overrides,
+  };
+}

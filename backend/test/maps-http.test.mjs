@@ -3,7 +3,7 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { createSession } from './game.mjs';
-import { jpeg, png, pngHeader, SVG } from './image-fixtures.mjs';
+import { battleMapExport, jpeg, png, pngHeader, SVG } from './image-fixtures.mjs';
 import { startMapsApp } from './maps-app.mjs';
 
 /** A session and its DM's proof-of-login cookie, as the browser would send it back. */
@@ -262,6 +262,76 @@ describe('map library changes over HTTP', () => {
       const res = await send(game.base, 'GET', address, { cookie });
       assert.equal(res.status, status, address);
       assert.match(res.body.error, message, address);
+    }
+  });
+});
+
+describe('map export import over HTTP', () => {
+  const importFile = (game, cookie, fields, doc) =>
+    send(game.base, 'POST', '/api/dd2vtt/import', {
+      cookie,
+      body: form(fields, doc === undefined ? {} : { file: { bytes: Buffer.from(typeof doc === 'string' ? doc : JSON.stringify(doc)), filename: 'Keep.dd2vtt', type: 'application/octet-stream' } }),
+    });
+
+  it('makes a map with its grid size, walls, doors and lights in map pixels', async (t) => {
+    const game = await startMapsApp(t);
+    const { sessionId, cookie } = await dmSession(game.base);
+    const res = await importFile(game, cookie, { session_id: sessionId, name: 'Keep' }, battleMapExport());
+    assert.equal(res.status, 201);
+    const { map } = res.body;
+    assert.match(map.image_path, /^maps\/[0-9a-f]{32}\.png$/);
+    assert.deepEqual({ ...map, id: 0, image_path: '' }, {
+      id: 0,
+      name: 'Keep',
+      image_path: '',
+      width: 400,
+      height: 300,
+      grid_size: 100,
+      floor_label: '',
+    });
+    assert.deepEqual(readFileSync(path.join(game.dataDir, 'uploads', map.image_path)), png(400, 300));
+
+    const state = (await send(game.base, 'GET', `/api/maps/${map.id}/state?session_id=${sessionId}`, { cookie })).body;
+    assert.deepEqual(state.map, map);
+    assert.deepEqual(
+      state.walls.map((w) => [w.type, w.points]),
+      [['line', [100, 100, 300, 100]], ['line', [300, 100, 300, 250]], ['line', [0, 0, 25, 12.5]], ['line', [200, 200, 250, 200]]],
+    );
+    assert.deepEqual(
+      state.doors.map((d) => [d.points, d.is_open, d.open_dir, d.style]),
+      [[[150, 100, 250, 100], false, 1, 'standard'], [[300, 100, 300, 200], true, 1, 'standard']],
+    );
+    assert.deepEqual(
+      state.lights.map((l) => [l.x, l.y, l.bright_radius, l.dim_radius, l.color, l.flicker]),
+      [[200, 200, 150, 300, '#336699', false], [50, 50, 75, 150, '#abcdef', false]],
+    );
+    assert.deepEqual((await send(game.base, 'GET', `/api/maps?session_id=${sessionId}`)).body, [map]);
+  });
+
+  it('refuses a malformed or image-less export, or a sender who is not the DM, and stores nothing', async (t) => {
+    const game = await startMapsApp(t);
+    const { sessionId, cookie } = await dmSession(game.base);
+    const fields = { session_id: sessionId, name: 'Keep' };
+    const cases = [
+      ['not JSON', cookie, fields, 'PK\u0003\u0004 a zip, not an export', 400, /not valid JSON/],
+      ['no resolution', cookie, fields, battleMapExport({ resolution: undefined }), 400, /no resolution/],
+      ['no image', cookie, fields, battleMapExport({ image: undefined }), 400, /no map image/],
+      ['image of text', cookie, fields, battleMapExport({ image: Buffer.from('hello').toString('base64') }), 400, /not a PNG/],
+      ['image of SVG', cookie, fields, battleMapExport({ image: SVG.toString('base64') }), 400, /not a PNG/],
+      ['a broken door', cookie, fields, battleMapExport({ portals: [{ bounds: [] }] }), 400, /portals\[0\]/],
+      ['no file', cookie, fields, undefined, 400, /No export file was sent/],
+      ['no cookie', undefined, fields, battleMapExport(), 403, /^DM login required$/],
+      ['no session id', cookie, { name: 'Keep' }, battleMapExport(), 400, /session_id is required/],
+    ];
+    for (const [label, sender, body, doc, status, message] of cases) {
+      const res = await importFile(game, sender, body, doc);
+      assert.equal(res.status, status, label);
+      assert.match(res.body.error, message, label);
+      assert.equal(mapCount(game), 0, label);
+      for (const table of ['walls', 'doors', 'lights']) {
+        assert.equal(game.db.prepare(`SELECT COUNT(*) AS n FROM ${table}`).get().n, 0, `${label}: ${table}`);
+      }
+      assert.deepEqual(storedFiles(game), [], label);
     }
   });
 });
