@@ -3,7 +3,9 @@
 // types the client emits are derived from the same table.
 
 import { z } from 'zod';
-import { isDecimalText, isPlainObject } from './coerce';
+import { isPlainObject } from './coerce';
+import { id, idList, integer, numberLike } from './fields';
+import { mapEventSchemas } from './map-schemas';
 import { jsonProblem, type JsonLimits, type JsonObject, type JsonValue } from './json';
 import { SRD_EDITIONS, type SrdEdition } from './records';
 
@@ -29,22 +31,6 @@ export const LIMITS = Object.freeze({
   pluginTypeLength: 64,
   pluginPayload: { maxBytes: 64 * 1024, maxDepth: 20 },
 });
-
-// Numbers may arrive as text; only plain decimal literals convert.
-const numberLike = z
-  .union([z.number(), z.string().trim().refine(isDecimalText, 'not a number').transform(Number)])
-  .pipe(z.number());
-
-const integer = (min: number, max: number) => numberLike.pipe(z.number().int().min(min).max(max));
-
-const id = integer(1, Number.MAX_SAFE_INTEGER);
-
-const idList = (min: number, max: number) =>
-  z
-    .array(id)
-    .min(min)
-    .max(max)
-    .transform((ids) => [...new Set(ids)]);
 
 const userName = z.string().trim().min(1).max(LIMITS.nameLength);
 
@@ -193,6 +179,7 @@ export const clientEventSchemas = Object.freeze({
     payload: jsonValue(LIMITS.pluginPayload).default(null),
   }),
   set_active_srd_edition: z.object({ sessionId: id, edition }),
+  ...mapEventSchemas,
 } satisfies Record<string, z.ZodType>);
 
 type Schemas = typeof clientEventSchemas;

@@ -5,6 +5,9 @@ import { dmWhisper, sendCurrency, sendHandout, sendTreasure } from './families/g
 import { measureUpdate, pluginEvent } from './families/relay';
 import { rotateSessionCode, setActiveSrdEdition, setUserColorHandler } from './families/session';
 import { playAmbient, playSound, stopAmbient, stopAmbientOnMap, stopSounds } from './families/sounds';
+import * as elements from './families/elements';
+import * as maps from './families/maps';
+import * as tokens from './families/tokens';
 import type { HandlerTable } from './types';
 
 export const HANDLERS: HandlerTable = {
@@ -26,4 +29,66 @@ export const HANDLERS: HandlerTable = {
   play_ambient: playAmbient,
   stop_ambient: stopAmbient,
   stop_ambient_on_map: stopAmbientOnMap,
+
+  change_map: maps.changeMap,
+  set_player_active_map_id: maps.setPlayerActiveMapId,
+  change_grid_size: maps.changeGridSize,
+  change_grid_style: maps.changeGridStyle,
+  change_token_name_font_size: maps.changeTokenNameFontSize,
+  change_spawn_map: maps.changeSpawnMap,
+  toggle_fow: maps.toggleFow,
+  set_fow_blur: maps.setFowBlur,
+  set_fow_color: maps.setFowColor,
+  set_ambient_light: maps.setAmbientLight,
+
+  add_token: tokens.addToken,
+  move_token: tokens.moveToken,
+  remove_token: tokens.removeToken,
+  update_token_hp: tokens.updateTokenHp,
+  update_token_temp_hp: tokens.updateTokenTempHp,
+  update_token_conditions: tokens.updateTokenConditions,
+  update_token_initiative: tokens.updateTokenInitiative,
+  update_token_nickname: tokens.updateTokenNickname,
+  update_token_size: tokens.updateTokenSize,
+  toggle_token_visibility: tokens.toggleTokenVisibility,
+  toggle_token_flying: tokens.toggleTokenFlying,
+  set_token_light: tokens.setTokenLight,
+  dm_send_token_to_map: tokens.sendTokenToMap,
+  create_player_token: tokens.createPlayerToken,
+  update_player_token_from_creature: tokens.updatePlayerTokenFromCreature,
+  dm_respawn_player_token: tokens.respawnPlayerToken,
+
+  add_wall: elements.addWall,
+  delete_wall: elements.deleteWall,
+  clear_walls: elements.clearWalls,
+  add_door: elements.addDoor,
+  delete_door: elements.deleteDoor,
+  clear_doors: elements.clearDoors,
+  toggle_door: elements.toggleDoor,
+  flip_door_dir: elements.flipDoorDir,
+  add_light: elements.addLight,
+  update_light: elements.updateLight,
+  delete_light: elements.deleteLight,
+  clear_lights: elements.clearLights,
+  add_magical_darkness: elements.addZone,
+  delete_magical_darkness: elements.deleteZone,
+  clear_magical_darkness: elements.clearZones,
+  update_zone_feather: elements.updateZoneFeather,
+  place_template: elements.placeTemplate,
+  update_template: elements.updateTemplate,
+  delete_template: elements.deleteTemplate,
+  place_terrain: elements.placeTerrain,
+  move_terrain: elements.moveTerrain,
+  resize_terrain: elements.resizeTerrain,
+  reveal_terrain: elements.revealTerrain,
+  remove_terrain: elements.removeTerrain,
+  add_dm_marker: elements.addDmMarker,
+  update_dm_marker: elements.updateDmMarker,
+  remove_dm_marker: elements.removeDmMarker,
+  set_spawn_point: elements.setSpawnPoint,
+  add_spawn_point: elements.addSpawnPoint,
+  update_spawn_point: elements.updateSpawnPoint,
+  remove_spawn_point: elements.removeSpawnPoint,
+  set_player_map_override: elements.setPlayerMapOverride,
+  clear_player_map_overrides: elements.clearPlayerMapOverrides,
 };

@@ -14,6 +14,7 @@ import {
   ambients,
   currentMapId,
   ensureUserColor,
+  playerMapOverrides,
   sessionByCode,
   stateSnapshot,
   takeWhispers,
@@ -72,8 +73,20 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       case 'player':
         return room.player(binding.sessionId, target.name);
       case 'sender':
+      case 'map':
         return undefined;
     }
+  };
+
+  // Which map each participant shows: a player their override, everyone else the current map.
+  const shownMap = (binding: Binding, current: number | null, overrides: Record<string, number>) =>
+    binding.role === 'player' ? (overrides[binding.name] ?? current) : current;
+
+  const emitTo = (target: Socket, item: Extract<Outgoing, { event: string }>, role: Binding['role']) => {
+    const payload = item.perRole ? item.perRole(role) : item.payload;
+    if (item.perRole && payload === undefined) return;
+    if (payload === undefined) target.emit(item.event);
+    else target.emit(item.event, payload);
   };
 
   const deliver = (socket: Socket, binding: Binding, out: readonly Outgoing[]) => {
@@ -84,9 +97,31 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
         }
         continue;
       }
+      if (item.to.kind === 'sender') {
+        emitTo(socket, item, binding.role);
+        continue;
+      }
+      if (item.to.kind === 'map' || item.perRole || item.roles) {
+        const target = item.to;
+        const current = currentMapId(db, binding.sessionId);
+        const overrides = target.kind === 'map' ? playerMapOverrides(db, binding.sessionId) : {};
+        const members = io.sockets.adapter.rooms.get(roomFor(binding, target.kind === 'map' ? { kind: 'session' } : target)!);
+        for (const id of members ?? []) {
+          const member = bindings.get(id);
+          const memberSocket = io.sockets.sockets.get(id);
+          if (!member || !memberSocket) continue;
+          if (target.kind === 'others' && id === socket.id) continue;
+          if (item.roles && !item.roles.includes(member.role)) continue;
+          if (target.kind === 'map') {
+            if (target.dmOnly && member.role !== 'dm') continue;
+            if (target.mapId !== null && shownMap(member, current, overrides) !== target.mapId) continue;
+          }
+          emitTo(memberSocket, item, member.role);
+        }
+        continue;
+      }
       const args = item.payload === undefined ? [] : [item.payload];
-      if (item.to.kind === 'sender') socket.emit(item.event, ...args);
-      else if (item.to.kind === 'others') socket.to(roomFor(binding, item.to)!).emit(item.event, ...args);
+      if (item.to.kind === 'others') socket.to(roomFor(binding, item.to)!).emit(item.event, ...args);
       else io.to(roomFor(binding, item.to)!).emit(item.event, ...args);
     }
   };

@@ -17,10 +17,20 @@ export type Target =
   | { kind: 'dm' }
   | { kind: 'players' }
   | { kind: 'player'; name: string }
-  | { kind: 'sender' };
+  | { kind: 'sender' }
+  /** Everyone who shows that map (null: tokens on no map, shown to all); hidden things to the DM only. */
+  | { kind: 'map'; mapId: number | null; dmOnly?: boolean };
 
 export type Outgoing =
-  | { to: Target; event: ServerEventName; payload?: unknown }
+  | {
+      to: Target;
+      event: ServerEventName;
+      payload?: unknown;
+      /** A payload per role instead of `payload`; undefined sends nothing to that role. */
+      perRole?: (role: Role) => unknown;
+      /** Only these roles receive it. */
+      roles?: readonly Role[];
+    }
   | { disconnectOthers: true };
 
 /** Read-only view of who is connected, for handlers that route by presence. */
@@ -47,6 +57,20 @@ export interface Handler<E extends ClientEventName> {
 }
 
 export type HandlerTable = { [E in Exclude<ClientEventName, 'join_session'>]: Handler<E> };
+
+export const toMap = (mapId: number | null, event: ServerEventName, payload?: unknown, dmOnly = false): Outgoing => ({
+  to: { kind: 'map', mapId, dmOnly },
+  event,
+  payload,
+});
+
+/** To the DM and the players, not to spectators. */
+export const toDmAndPlayers = (event: ServerEventName, payload?: unknown): Outgoing => ({
+  to: { kind: 'session' },
+  event,
+  payload,
+  roles: ['dm', 'player'],
+});
 
 export const toSession = (event: ServerEventName, payload?: unknown): Outgoing => ({
   to: { kind: 'session' },

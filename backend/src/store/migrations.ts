@@ -122,24 +122,48 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE maps ADD COLUMN floor_label TEXT NOT NULL DEFAULT '';
       UPDATE maps SET image_path = image;
 
-      ALTER TABLE tokens ADD COLUMN size TEXT NOT NULL DEFAULT 'medium';
-      ALTER TABLE tokens ADD COLUMN nickname TEXT;
-      ALTER TABLE tokens ADD COLUMN image_path TEXT;
-      ALTER TABLE tokens ADD COLUMN is_player INTEGER NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN current_hp INTEGER NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN max_hp INTEGER NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN temp_hp INTEGER NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN is_dead INTEGER NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN conditions TEXT NOT NULL DEFAULT '[]';
-      ALTER TABLE tokens ADD COLUMN is_flying INTEGER NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN senses TEXT NOT NULL DEFAULT '[]';
-      ALTER TABLE tokens ADD COLUMN vision_type TEXT NOT NULL DEFAULT 'normal';
-      ALTER TABLE tokens ADD COLUMN vision_range REAL NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN token_light_bright REAL NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN token_light_dim REAL NOT NULL DEFAULT 0;
-      ALTER TABLE tokens ADD COLUMN token_light_color TEXT NOT NULL DEFAULT '#fbbf24';
-      ALTER TABLE tokens ADD COLUMN token_light_flicker INTEGER NOT NULL DEFAULT 1;
-      CREATE INDEX tokens_by_owner ON tokens(owner_name);
+      -- Tokens belong to a session and may stand on no map yet.
+      CREATE TABLE tokens_v2 (
+        id INTEGER PRIMARY KEY,
+        session_id INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+        map_id INTEGER REFERENCES maps(id) ON DELETE CASCADE,
+        creature_id INTEGER REFERENCES creatures(id) ON DELETE SET NULL,
+        name TEXT NOT NULL,
+        nickname TEXT,
+        owner_name TEXT,
+        is_player INTEGER NOT NULL DEFAULT 0,
+        image_path TEXT,
+        size TEXT NOT NULL DEFAULT 'medium',
+        grid_col REAL NOT NULL DEFAULT 0,
+        grid_row REAL NOT NULL DEFAULT 0,
+        current_hp INTEGER NOT NULL DEFAULT 0,
+        max_hp INTEGER NOT NULL DEFAULT 0,
+        temp_hp INTEGER NOT NULL DEFAULT 0,
+        is_dead INTEGER NOT NULL DEFAULT 0,
+        conditions TEXT NOT NULL DEFAULT '[]',
+        is_hidden INTEGER NOT NULL DEFAULT 0,
+        is_flying INTEGER NOT NULL DEFAULT 0,
+        in_combat INTEGER NOT NULL DEFAULT 0,
+        initiative REAL,
+        senses TEXT NOT NULL DEFAULT '[]',
+        vision_type TEXT NOT NULL DEFAULT 'normal',
+        vision_range REAL NOT NULL DEFAULT 0,
+        token_light_bright REAL NOT NULL DEFAULT 0,
+        token_light_dim REAL NOT NULL DEFAULT 0,
+        token_light_color TEXT NOT NULL DEFAULT '#fbbf24',
+        token_light_flicker INTEGER NOT NULL DEFAULT 1,
+        created_at TEXT NOT NULL
+      );
+      INSERT INTO tokens_v2 (id, session_id, map_id, creature_id, name, owner_name, grid_col, grid_row,
+                             is_hidden, in_combat, initiative, created_at)
+        SELECT t.id, m.session_id, t.map_id, t.creature_id, t.name, t.owner_name, t.grid_col, t.grid_row,
+               t.is_hidden, t.in_combat, t.initiative, t.created_at
+          FROM tokens t JOIN maps m ON m.id = t.map_id;
+      DROP TABLE tokens;
+      ALTER TABLE tokens_v2 RENAME TO tokens;
+      CREATE INDEX tokens_by_map ON tokens(map_id);
+      CREATE INDEX tokens_by_session ON tokens(session_id);
+      CREATE INDEX tokens_by_owner ON tokens(session_id, owner_name);
 
       CREATE TABLE walls (
         id INTEGER PRIMARY KEY,

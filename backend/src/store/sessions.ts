@@ -7,12 +7,12 @@ import type {
   SessionRecord,
   SrdEdition,
   StateSnapshot,
-  TokenRecord,
   TreasureItem,
   UserColors,
 } from '../../../frontend/protocol/records';
 import { normaliseSession } from '../../../frontend/protocol/records';
 import type { Db } from './db';
+import { elementsOfMap, tokenRecord } from './elements';
 
 export interface SessionRow {
   id: number;
@@ -63,54 +63,52 @@ export function sessionRecord(db: Db, sessionId: number): SessionRecord | undefi
   return row === undefined ? undefined : normaliseSession(row);
 }
 
-function tokenRecord(row: Record<string, unknown>): TokenRecord {
-  return { ...row, id: Number(row.id), in_combat: row.in_combat === 1, is_hidden: row.is_hidden === 1 };
-}
-
-/** Tokens of the session's current map, in list order. */
-export function currentMapTokens(db: Db, sessionId: number): TokenRecord[] {
-  const rows = db
-    .prepare(
-      `SELECT t.* FROM tokens t JOIN sessions s ON s.map_id = t.map_id
-        WHERE s.id = ? ORDER BY t.id`,
-    )
-    .all(sessionId) as Record<string, unknown>[];
-  return rows.map(tokenRecord);
-}
-
 /**
- * The state a joining view starts from. Hidden tokens go to the DM only:
- * players and spectators never receive them.
+ * The state a joining view starts from: the current map's elements. Hidden
+ * tokens, DM markers and spawn points go to the DM only: players and
+ * spectators never receive them.
  */
 export function stateSnapshot(db: Db, sessionId: number, role: Role): StateSnapshot | undefined {
   const session = sessionRecord(db, sessionId);
   if (!session) return undefined;
-  const tokens = currentMapTokens(db, sessionId).filter((token) => role === 'dm' || !token.is_hidden);
+  const mapId = session.map_id;
+  const dm = role === 'dm';
+  const tokens = db
+    .prepare('SELECT * FROM tokens WHERE session_id = ? AND (map_id = ? OR map_id IS NULL) ORDER BY id')
+    .all(sessionId, mapId) as Record<string, unknown>[];
   const spawn =
-    session.map_id === null
+    mapId === null
       ? undefined
-      : (db.prepare('SELECT spawn_col, spawn_row, spawn_radius FROM maps WHERE id = ?').get(session.map_id) as
+      : (db.prepare('SELECT spawn_col, spawn_row, spawn_radius FROM maps WHERE id = ?').get(mapId) as
           | { spawn_col: number; spawn_row: number; spawn_radius: number }
           | undefined);
+  // Records leave the store in wire form; the views normalise them on arrival.
   return {
     session,
-    tokens,
-    walls: [],
-    doors: [],
-    lights: [],
-    magicalDarkness: [],
-    spellTemplates: [],
-    dmMarkers: [],
-    terrain: [],
-    playerMapOverrides: {},
-    spawnPoints: session.map_id === null ? [] : spawnPointRecords(db, 'WHERE sp.map_id = ?', session.map_id),
+    tokens: tokens.map(tokenRecord).filter((token) => dm || !token.is_hidden),
+    walls: elementsOfMap(db, 'wall', mapId),
+    doors: elementsOfMap(db, 'door', mapId),
+    lights: elementsOfMap(db, 'light', mapId),
+    magicalDarkness: elementsOfMap(db, 'zone', mapId),
+    spellTemplates: elementsOfMap(db, 'template', mapId),
+    dmMarkers: dm ? elementsOfMap(db, 'marker', mapId) : [],
+    terrain: elementsOfMap(db, 'terrain', mapId),
+    playerMapOverrides: playerMapOverrides(db, sessionId),
+    spawnPoints: dm && mapId !== null ? spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId) : [],
     spawnPoint: spawn
       ? { col: spawn.spawn_col, row: spawn.spawn_row, ...(spawn.spawn_radius ? { radius: spawn.spawn_radius } : {}) }
       : { col: 0, row: 0 },
-  };
+  } as unknown as StateSnapshot;
 }
 
-function spawnPointRecords(db: Db, where: string, value: number): Record<string, unknown>[] {
+export function playerMapOverrides(db: Db, sessionId: number): Record<string, number> {
+  const rows = db
+    .prepare('SELECT player_name, map_id FROM player_map_overrides WHERE session_id = ? ORDER BY player_name')
+    .all(sessionId) as { player_name: string; map_id: number }[];
+  return Object.fromEntries(rows.map((row) => [row.player_name, row.map_id]));
+}
+
+export function spawnPointRecords(db: Db, where: string, value: number): Record<string, unknown>[] {
   const rows = db
     .prepare(
       `SELECT sp.id, sp.map_id, sp.label, sp.grid_col, sp.grid_row, sp.radius, sp.shape_points
@@ -173,15 +171,13 @@ export function setEdition(db: Db, sessionId: number, edition: SrdEdition): void
 
 /** Which of `tokenIds` are tokens on a map of this session, in the order given. */
 export function sessionTokenIds(db: Db, sessionId: number, tokenIds: readonly number[]): number[] {
-  const belongs = db.prepare(
-    'SELECT 1 FROM tokens t JOIN maps m ON m.id = t.map_id WHERE t.id = ? AND m.session_id = ?',
-  );
+  const belongs = db.prepare('SELECT 1 FROM tokens WHERE id = ? AND session_id = ?');
   return [...new Set(tokenIds)].filter((id) => belongs.get(id, sessionId) !== undefined);
 }
 
 export function startCombat(db: Db, sessionId: number, tokenIds: readonly number[]): void {
   db.prepare(
-    'UPDATE tokens SET in_combat = 0 WHERE in_combat = 1 AND map_id IN (SELECT id FROM maps WHERE session_id = ?)',
+    'UPDATE tokens SET in_combat = 0 WHERE in_combat = 1 AND session_id = ?',
   ).run(sessionId);
   const mark = db.prepare('UPDATE tokens SET in_combat = 1 WHERE id = ?');
   for (const id of tokenIds) mark.run(id);
@@ -189,7 +185,7 @@ export function startCombat(db: Db, sessionId: number, tokenIds: readonly number
 }
 
 export function endCombat(db: Db, sessionId: number): void {
-  db.prepare('UPDATE tokens SET in_combat = 0 WHERE map_id IN (SELECT id FROM maps WHERE session_id = ?)').run(
+  db.prepare('UPDATE tokens SET in_combat = 0 WHERE session_id = ?').run(
     sessionId,
   );
   db.prepare('UPDATE sessions SET combat_active = 0, combat_turn = 0 WHERE id = ?').run(sessionId);

@@ -1,0 +1,139 @@
+// The current map, its grid and display settings, fog of war and light level.
+import { elementsOfMap, tokensOfMap } from '../../store/elements';
+import type { Db } from '../../store/db';
+import { currentMapId, spawnPointRecords } from '../../store/sessions';
+import { toDm, toSession, type Handler, type Outgoing } from '../types';
+import { sessionMap } from './scope';
+
+function mapRecord(db: Db, mapId: number) {
+  return db
+    .prepare('SELECT id, name, image_path, width, height, grid_size, floor_label FROM maps WHERE id = ?')
+    .get(mapId) as Record<string, unknown> | undefined;
+}
+
+/** `map_changed` for each viewer: hidden tokens and the spawn points only for the DM. */
+export function mapChanged(db: Db, mapId: number | null): Outgoing {
+  const map = mapId === null ? null : (mapRecord(db, mapId) ?? null);
+  const tokens = tokensOfMap(db, mapId);
+  const common = {
+    map,
+    walls: elementsOfMap(db, 'wall', mapId),
+    doors: elementsOfMap(db, 'door', mapId),
+    lights: elementsOfMap(db, 'light', mapId),
+    magicalDarkness: elementsOfMap(db, 'zone', mapId),
+    terrain: elementsOfMap(db, 'terrain', mapId),
+  };
+  const spawn =
+    mapId === null
+      ? undefined
+      : (db.prepare('SELECT spawn_col AS col, spawn_row AS row, spawn_radius AS radius FROM maps WHERE id = ?').get(mapId) as
+          | { col: number; row: number; radius: number }
+          | undefined);
+  const forDm = {
+    ...common,
+    tokens,
+    spawnPoint: spawn ?? { col: 0, row: 0 },
+    spawnPoints: mapId === null ? [] : spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId),
+  };
+  const forOthers = { ...common, tokens: tokens.filter((t) => !t.is_hidden) };
+  return { to: { kind: 'session' }, event: 'map_changed', perRole: (role) => (role === 'dm' ? forDm : forOthers) };
+}
+
+export const changeMap: Handler<'change_map'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { mapId }) {
+    const target = mapId === null ? null : sessionMap(db, binding.sessionId, mapId);
+    if (target === undefined) return [];
+    db.prepare('UPDATE sessions SET map_id = ? WHERE id = ?').run(target, binding.sessionId);
+    return [mapChanged(db, target)];
+  },
+};
+
+// The server routes map events by the session's current map and each player's
+// override, so a view's report of what it shows needs no answer.
+export const setPlayerActiveMapId: Handler<'set_player_active_map_id'> = {
+  roles: ['dm', 'player'],
+  relay: true,
+  apply() {
+    return [];
+  },
+};
+
+// Columns are named by this module, never by a request.
+function updateCurrentMap(db: Db, sessionId: number, column: string, value: unknown): boolean {
+  const mapId = currentMapId(db, sessionId);
+  if (mapId === null) return false;
+  db.prepare(`UPDATE maps SET ${column} = ? WHERE id = ?`).run(value, mapId);
+  return true;
+}
+
+export const changeGridSize: Handler<'change_grid_size'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { gridSize }) {
+    if (!updateCurrentMap(db, binding.sessionId, 'grid_size', gridSize)) return [];
+    return [toSession('grid_size_changed', { gridSize })];
+  },
+};
+
+export const changeGridStyle: Handler<'change_grid_style'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { gridColor, gridThickness }) {
+    const mapId = currentMapId(db, binding.sessionId);
+    if (mapId === null) return [];
+    db.prepare('UPDATE maps SET grid_color = ?, grid_thickness = ? WHERE id = ?').run(gridColor, gridThickness, mapId);
+    return [toSession('grid_style_changed', { gridColor, gridThickness })];
+  },
+};
+
+export const changeTokenNameFontSize: Handler<'change_token_name_font_size'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { tokenNameFontSize }) {
+    db.prepare('UPDATE sessions SET token_name_font_size = ? WHERE id = ?').run(tokenNameFontSize, binding.sessionId);
+    return [toSession('token_name_font_size_changed', { tokenNameFontSize })];
+  },
+};
+
+export const changeSpawnMap: Handler<'change_spawn_map'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { mapId }) {
+    const target = mapId === null ? null : sessionMap(db, binding.sessionId, mapId);
+    if (target === undefined) return [];
+    db.prepare('UPDATE sessions SET spawn_map_id = ? WHERE id = ?').run(target, binding.sessionId);
+    return [toDm('spawn_map_changed', { spawnMapId: target })];
+  },
+};
+
+export const toggleFow: Handler<'toggle_fow'> = {
+  roles: ['dm'],
+  apply({ db }, binding) {
+    const mapId = currentMapId(db, binding.sessionId);
+    if (mapId === null) return [];
+    db.prepare('UPDATE maps SET fow_enabled = 1 - fow_enabled WHERE id = ?').run(mapId);
+    const { fow_enabled } = db.prepare('SELECT fow_enabled FROM maps WHERE id = ?').get(mapId) as { fow_enabled: number };
+    return [toSession('fow_changed', { enabled: fow_enabled === 1 })];
+  },
+};
+
+export const setFowBlur: Handler<'set_fow_blur'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { blur }) {
+    if (!updateCurrentMap(db, binding.sessionId, 'fow_blur', blur)) return [];
+    return [toSession('fow_blur_changed', { blur })];
+  },
+};
+
+export const setFowColor: Handler<'set_fow_color'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { color }) {
+    if (!updateCurrentMap(db, binding.sessionId, 'fow_color', color)) return [];
+    return [toSession('fow_color_changed', { color })];
+  },
+};
+
+export const setAmbientLight: Handler<'set_ambient_light'> = {
+  roles: ['dm'],
+  apply({ db }, binding, { ambientLight }) {
+    if (!updateCurrentMap(db, binding.sessionId, 'ambient_light', ambientLight)) return [];
+    return [toSession('ambient_light_changed', { ambientLight })];
+  },
+};
