@@ -17,6 +17,8 @@ const PURE_MODULES = [
 const VIEW_PACKAGES = ['react', 'react-dom', 'react-konva', 'konva', 'socket.io-client'];
 // The page's socket lives in the protocol folder but is never bundled into the server.
 const SOCKET_MODULES = ['frontend/protocol/socket.ts', 'frontend/protocol/socket.node.test.ts'];
+// The dice roller and toast list are the rules' only views; the server never bundles them.
+const RULES_VIEWS = ['frontend/rules/ui/**'];
 
 function restrictImports(packages) {
   return {
@@ -69,5 +71,9 @@ module.exports = defineConfig([
   {
     files: SOCKET_MODULES,
     rules: restrictImports(VIEW_PACKAGES.filter((name) => name !== 'socket.io-client')),
+  },
+  {
+    files: RULES_VIEWS,
+    rules: restrictImports(VIEW_PACKAGES.filter((name) => name !== 'react' && name !== 'react-dom')),
   },
 ]);
