@@ -1,4 +1,5 @@
-// Names of the session-level realtime events and the socket.io typing maps.
+// Names of the realtime events (session level and map state) and the
+// socket.io typing maps.
 // Every event carries at most one JSON object and never an acknowledgement.
 
 import type {
@@ -23,6 +24,56 @@ import type {
   WhisperReceivedPayload,
   WhisperSentPayload,
 } from './records';
+import type {
+  AmbientLightChangedPayload,
+  DmMarkerPayload,
+  DmMarkerRemovedPayload,
+  DoorDeletedPayload,
+  DoorDirFlippedPayload,
+  DoorPayload,
+  DoorToggledPayload,
+  FowBlurChangedPayload,
+  FowChangedPayload,
+  FowColorChangedPayload,
+  GridSizeChangedPayload,
+  GridStyleChangedPayload,
+  IdPayload,
+  LightDeletedPayload,
+  LightPayload,
+  MagicalDarknessAddedPayload,
+  MagicalDarknessDeletedPayload,
+  MagicalDarknessUpdatedPayload,
+  MapChangedPayload,
+  PlayerMapOverrideChangedPayload,
+  PlayerTokenReadyPayload,
+  SpawnMapChangedPayload,
+  SpawnPointPayload,
+  SpawnPointRemovedPayload,
+  SpawnPointSetPayload,
+  TemplatePayload,
+  TerrainPayload,
+  TokenConditionsChangedPayload,
+  TokenFlyingChangedPayload,
+  TokenHpChangedPayload,
+  TokenIdPayload,
+  TokenInitiativeChangedPayload,
+  TokenLightChangedPayload,
+  TokenMapChangedPayload,
+  TokenMaxHpChangedPayload,
+  TokenMovedPayload,
+  TokenNameChangedPayload,
+  TokenNameFontSizeChangedPayload,
+  TokenNicknameChangedPayload,
+  TokenPayload,
+  TokenRefreshedPayload,
+  TokenSizeChangedPayload,
+  TokenTempHpChangedPayload,
+  TokenVisibilityChangedPayload,
+  TokenVisionChangedPayload,
+  WallDeletedPayload,
+  WallPayload,
+  ZoneFeatherUpdatedPayload,
+} from '../map/model/payloads';
 import type { ClientEventInput, ClientEventName } from './schemas';
 
 /** Requests a client sends. */
@@ -73,6 +124,68 @@ export const ServerEvent = {
   SessionAmbientsChanged: 'session_ambients_changed',
   PluginEvent: 'plugin_event',
   ActiveSrdEditionChanged: 'active_srd_edition_changed',
+  // Map state
+  MapChanged: 'map_changed',
+  GridSizeChanged: 'grid_size_changed',
+  GridStyleChanged: 'grid_style_changed',
+  TokenNameFontSizeChanged: 'token_name_font_size_changed',
+  SpawnMapChanged: 'spawn_map_changed',
+  FowChanged: 'fow_changed',
+  FowBlurChanged: 'fow_blur_changed',
+  FowColorChanged: 'fow_color_changed',
+  AmbientLightChanged: 'ambient_light_changed',
+  TokenAdded: 'token_added',
+  TokenMoved: 'token_moved',
+  TokenRemoved: 'token_removed',
+  TokenHpChanged: 'token_hp_changed',
+  TokenMaxHpChanged: 'token_max_hp_changed',
+  TokenTempHpChanged: 'token_temp_hp_changed',
+  TokenConditionsChanged: 'token_conditions_changed',
+  TokenInitiativeChanged: 'token_initiative_changed',
+  TokenNicknameChanged: 'token_nickname_changed',
+  TokenNameChanged: 'token_name_changed',
+  TokenSizeChanged: 'token_size_changed',
+  TokenVisibilityChanged: 'token_visibility_changed',
+  TokenFlyingChanged: 'token_flying_changed',
+  TokenLightChanged: 'token_light_changed',
+  TokenVisionChanged: 'token_vision_changed',
+  TokenRefreshed: 'token_refreshed',
+  TokenMapChanged: 'token_map_changed',
+  PlayerTokenReady: 'player_token_ready',
+  WallAdded: 'wall_added',
+  WallUpdated: 'wall_updated',
+  WallDeleted: 'wall_deleted',
+  WallsCleared: 'walls_cleared',
+  DoorAdded: 'door_added',
+  DoorDeleted: 'door_deleted',
+  DoorsCleared: 'doors_cleared',
+  DoorToggled: 'door_toggled',
+  DoorDirFlipped: 'door_dir_flipped',
+  LightAdded: 'light_added',
+  LightUpdated: 'light_updated',
+  LightDeleted: 'light_deleted',
+  LightsCleared: 'lights_cleared',
+  MagicalDarknessAdded: 'magical_darkness_added',
+  MagicalDarknessUpdated: 'magical_darkness_updated',
+  MagicalDarknessDeleted: 'magical_darkness_deleted',
+  MagicalDarknessCleared: 'magical_darkness_cleared',
+  ZoneFeatherUpdated: 'zone_feather_updated',
+  TemplatePlaced: 'template_placed',
+  TemplateUpdated: 'template_updated',
+  TemplateDeleted: 'template_deleted',
+  TemplatesCleared: 'templates_cleared',
+  TerrainAdded: 'terrain_added',
+  TerrainUpdated: 'terrain_updated',
+  TerrainRemoved: 'terrain_removed',
+  DmMarkerAdded: 'dm_marker_added',
+  DmMarkerUpdated: 'dm_marker_updated',
+  DmMarkerRemoved: 'dm_marker_removed',
+  SpawnPointSet: 'spawn_point_set',
+  SpawnPointAdded: 'spawn_point_added',
+  SpawnPointUpdated: 'spawn_point_updated',
+  SpawnPointRemoved: 'spawn_point_removed',
+  PlayerMapOverrideChanged: 'player_map_override_changed',
+  PlayerMapOverridesCleared: 'player_map_overrides_cleared',
 } as const;
 
 /** Events of the socket.io connection itself (socket and manager). */
@@ -109,6 +222,68 @@ export interface ServerToClientEvents {
   session_ambients_changed: (payload: SessionAmbientsChangedPayload) => void;
   plugin_event: (payload: PluginEventPayload) => void;
   active_srd_edition_changed: (payload: ActiveSrdEditionChangedPayload) => void;
+  // Map state
+  map_changed: (payload: MapChangedPayload) => void;
+  grid_size_changed: (payload: GridSizeChangedPayload) => void;
+  grid_style_changed: (payload: GridStyleChangedPayload) => void;
+  token_name_font_size_changed: (payload: TokenNameFontSizeChangedPayload) => void;
+  spawn_map_changed: (payload: SpawnMapChangedPayload) => void;
+  fow_changed: (payload: FowChangedPayload) => void;
+  fow_blur_changed: (payload: FowBlurChangedPayload) => void;
+  fow_color_changed: (payload: FowColorChangedPayload) => void;
+  ambient_light_changed: (payload: AmbientLightChangedPayload) => void;
+  token_added: (payload: TokenPayload) => void;
+  token_moved: (payload: TokenMovedPayload) => void;
+  token_removed: (payload: TokenIdPayload) => void;
+  token_hp_changed: (payload: TokenHpChangedPayload) => void;
+  token_max_hp_changed: (payload: TokenMaxHpChangedPayload) => void;
+  token_temp_hp_changed: (payload: TokenTempHpChangedPayload) => void;
+  token_conditions_changed: (payload: TokenConditionsChangedPayload) => void;
+  token_initiative_changed: (payload: TokenInitiativeChangedPayload) => void;
+  token_nickname_changed: (payload: TokenNicknameChangedPayload) => void;
+  token_name_changed: (payload: TokenNameChangedPayload) => void;
+  token_size_changed: (payload: TokenSizeChangedPayload) => void;
+  token_visibility_changed: (payload: TokenVisibilityChangedPayload) => void;
+  token_flying_changed: (payload: TokenFlyingChangedPayload) => void;
+  token_light_changed: (payload: TokenLightChangedPayload) => void;
+  token_vision_changed: (payload: TokenVisionChangedPayload) => void;
+  token_refreshed: (payload: TokenRefreshedPayload) => void;
+  token_map_changed: (payload: TokenMapChangedPayload) => void;
+  player_token_ready: (payload: PlayerTokenReadyPayload) => void;
+  wall_added: (payload: WallPayload) => void;
+  wall_updated: (payload: WallPayload) => void;
+  wall_deleted: (payload: WallDeletedPayload) => void;
+  walls_cleared: () => void;
+  door_added: (payload: DoorPayload) => void;
+  door_deleted: (payload: DoorDeletedPayload) => void;
+  doors_cleared: () => void;
+  door_toggled: (payload: DoorToggledPayload) => void;
+  door_dir_flipped: (payload: DoorDirFlippedPayload) => void;
+  light_added: (payload: LightPayload) => void;
+  light_updated: (payload: LightPayload) => void;
+  light_deleted: (payload: LightDeletedPayload) => void;
+  lights_cleared: () => void;
+  magical_darkness_added: (payload: MagicalDarknessAddedPayload) => void;
+  magical_darkness_updated: (payload: MagicalDarknessUpdatedPayload) => void;
+  magical_darkness_deleted: (payload: MagicalDarknessDeletedPayload) => void;
+  magical_darkness_cleared: () => void;
+  zone_feather_updated: (payload: ZoneFeatherUpdatedPayload) => void;
+  template_placed: (payload: TemplatePayload) => void;
+  template_updated: (payload: TemplatePayload) => void;
+  template_deleted: (payload: IdPayload) => void;
+  templates_cleared: () => void;
+  terrain_added: (payload: TerrainPayload) => void;
+  terrain_updated: (payload: TerrainPayload) => void;
+  terrain_removed: (payload: IdPayload) => void;
+  dm_marker_added: (payload: DmMarkerPayload) => void;
+  dm_marker_updated: (payload: DmMarkerPayload) => void;
+  dm_marker_removed: (payload: DmMarkerRemovedPayload) => void;
+  spawn_point_set: (payload: SpawnPointSetPayload) => void;
+  spawn_point_added: (payload: SpawnPointPayload) => void;
+  spawn_point_updated: (payload: SpawnPointPayload) => void;
+  spawn_point_removed: (payload: SpawnPointRemovedPayload) => void;
+  player_map_override_changed: (payload: PlayerMapOverrideChangedPayload) => void;
+  player_map_overrides_cleared: () => void;
 }
 
 /** What a client may emit: the wire form each schema accepts. */

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { TOKEN_DEFAULTS } from '../map/model/records';
 import { normaliseSession, normaliseSnapshot, SESSION_DEFAULTS } from './records';
 
 describe('session record', () => {
@@ -74,7 +75,7 @@ describe('state snapshot', () => {
     });
   });
 
-  it('keeps elements as sent, converts token ids and drops what is not a record', () => {
+  it('normalises elements and drops what is not a record', () => {
     const snapshot = normaliseSnapshot({
       session: { id: 1, name: 'S' },
       tokens: [{ id: '5', name: 'Orc', is_hidden: true, grid_col: '2' }, { name: 'no id' }, 'junk', null],
@@ -83,7 +84,7 @@ describe('state snapshot', () => {
       playerMapOverrides: { Ann: '4', Bob: 'x' },
       spawnPoint: { col: '3', row: 2, radius: '1' },
     });
-    expect(snapshot.tokens).toEqual([{ id: 5, name: 'Orc', is_hidden: true, grid_col: '2' }]);
+    expect(snapshot.tokens).toEqual([{ ...TOKEN_DEFAULTS, id: 5, name: 'Orc', is_hidden: true, grid_col: 2 }]);
     expect(snapshot.walls).toEqual([{ id: 1, type: 'line', points: [0, 0, 1, 1] }]);
     expect(snapshot.doors).toEqual([]);
     expect(snapshot.playerMapOverrides).toEqual({ Ann: 4 });

@@ -4,6 +4,29 @@
 
 import { isPlainObject, toBoolean, toFiniteNumber } from './coerce';
 import type { JsonObject } from './json';
+import {
+  normaliseDefaultSpawnPoint,
+  normaliseDmMarker,
+  normaliseDoor,
+  normaliseLight,
+  normaliseList,
+  normaliseNamedSpawnPoint,
+  normaliseSpellTemplate,
+  normaliseTerrainPiece,
+  normaliseToken,
+  normaliseWall,
+  normaliseZone,
+  type DefaultSpawnPoint,
+  type DmMarkerRecord,
+  type DoorRecord,
+  type LightRecord,
+  type NamedSpawnPoint,
+  type SpellTemplateRecord,
+  type TerrainPiece,
+  type TokenRecord,
+  type WallRecord,
+  type ZoneRecord,
+} from '../map/model/records';
 
 export const ROLES = ['dm', 'player', 'spectator'] as const;
 export type Role = (typeof ROLES)[number];
@@ -139,66 +162,35 @@ export interface UserEntry {
 /** User name → colour "#rrggbb". */
 export type UserColors = Record<string, string>;
 
-/**
- * The token fields the session protocol itself reads (combat order, hidden
- * tokens, the current map). The full token record belongs to the map model.
- */
-export interface TokenRecord {
-  id: number;
-  name?: string;
-  map_id?: number | null;
-  in_combat?: boolean;
-  initiative?: number | null;
-  is_hidden?: boolean;
-  [field: string]: unknown;
-}
+export type { DefaultSpawnPoint, TokenRecord } from '../map/model/records';
 
-/**
- * Placeholder element type for the map records (walls, doors, lights, zones,
- * templates, markers, terrain, spawn points) until the map model defines them.
- */
+/** Loosely typed map element, for replies not yet read through a map record normaliser. */
 export type MapElementRecord = Record<string, unknown>;
-
-/** The current map's default spawn point, in grid cells. */
-export interface DefaultSpawnPoint {
-  col: number;
-  row: number;
-  radius?: number;
-}
 
 export interface StateSnapshot {
   session: SessionRecord;
   /** Hidden tokens included; player and spectator views drop them. */
   tokens: TokenRecord[];
-  walls: MapElementRecord[];
-  doors: MapElementRecord[];
-  lights: MapElementRecord[];
-  magicalDarkness: MapElementRecord[];
-  spellTemplates: MapElementRecord[];
-  dmMarkers: MapElementRecord[];
-  terrain: MapElementRecord[];
+  walls: WallRecord[];
+  doors: DoorRecord[];
+  lights: LightRecord[];
+  magicalDarkness: ZoneRecord[];
+  spellTemplates: SpellTemplateRecord[];
+  dmMarkers: DmMarkerRecord[];
+  terrain: TerrainPiece[];
   /** Player name → map id. */
   playerMapOverrides: Record<string, number>;
-  spawnPoints: MapElementRecord[];
+  spawnPoints: NamedSpawnPoint[];
   spawnPoint: DefaultSpawnPoint;
 }
 
-function list<T>(value: unknown, keep: (item: unknown) => item is T): T[] {
-  return Array.isArray(value) ? value.filter(keep) : [];
-}
-
-function isTokenRecord(item: unknown): item is TokenRecord {
-  return isPlainObject(item) && isId(toFiniteNumber(item.id));
-}
-
 /**
- * The snapshot of `session_joined` with missing arrays as empty, the session
- * normalised, the default spawn point at (0, 0) when absent, and elements
- * that are not objects dropped. Element fields stay as sent.
+ * The snapshot of `session_joined` with missing lists as empty, the session
+ * and every element normalised (junk elements dropped), and the default spawn
+ * point at (0, 0) when absent.
  */
 export function normaliseSnapshot(raw: unknown): StateSnapshot {
   const r = isPlainObject(raw) ? raw : {};
-  const elements = (key: string) => list(r[key], isPlainObject);
   const overrides: Record<string, number> = {};
   if (isPlainObject(r.playerMapOverrides)) {
     for (const [name, mapId] of Object.entries(r.playerMapOverrides)) {
@@ -206,25 +198,19 @@ export function normaliseSnapshot(raw: unknown): StateSnapshot {
       if (id !== null) overrides[name] = id;
     }
   }
-  const spawn = isPlainObject(r.spawnPoint) ? r.spawnPoint : {};
-  const radius = toFiniteNumber(spawn.radius);
   return {
     session: normaliseSession(r.session),
-    tokens: list(r.tokens, isTokenRecord).map((token) => ({ ...token, id: Number(token.id) })),
-    walls: elements('walls'),
-    doors: elements('doors'),
-    lights: elements('lights'),
-    magicalDarkness: elements('magicalDarkness'),
-    spellTemplates: elements('spellTemplates'),
-    dmMarkers: elements('dmMarkers'),
-    terrain: elements('terrain'),
+    tokens: normaliseList(r.tokens, normaliseToken),
+    walls: normaliseList(r.walls, normaliseWall),
+    doors: normaliseList(r.doors, normaliseDoor),
+    lights: normaliseList(r.lights, normaliseLight),
+    magicalDarkness: normaliseList(r.magicalDarkness, normaliseZone),
+    spellTemplates: normaliseList(r.spellTemplates, normaliseSpellTemplate),
+    dmMarkers: normaliseList(r.dmMarkers, normaliseDmMarker),
+    terrain: normaliseList(r.terrain, normaliseTerrainPiece),
     playerMapOverrides: overrides,
-    spawnPoints: elements('spawnPoints'),
-    spawnPoint: {
-      col: toFiniteNumber(spawn.col) ?? 0,
-      row: toFiniteNumber(spawn.row) ?? 0,
-      ...(radius !== undefined ? { radius } : {}),
-    },
+    spawnPoints: normaliseList(r.spawnPoints, normaliseNamedSpawnPoint),
+    spawnPoint: normaliseDefaultSpawnPoint(r.spawnPoint),
   };
 }
 

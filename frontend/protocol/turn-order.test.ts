@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { TOKEN_DEFAULTS } from '../map/model/records';
 import type { TokenRecord } from './records';
 import { combatants, currentCombatant, nextTurn } from './turn-order';
 
@@ -8,11 +9,12 @@ function tokens(notation: string): TokenRecord[] {
   return notation.split(' ').map((entry, i) => {
     const [name, initiative, flags = ''] = entry.split(':');
     return {
+      ...TOKEN_DEFAULTS,
       id: i + 1,
-      name,
+      name: name ?? '',
       in_combat: !flags.includes('o'),
       is_hidden: flags.includes('h'),
-      ...(initiative === '-' ? {} : { initiative: Number(initiative) }),
+      initiative: initiative === '-' ? null : Number(initiative),
     };
   });
 }
@@ -31,12 +33,13 @@ describe('turn order', () => {
   });
 
   it('reads initiatives and flags that arrive as text or 0/1', () => {
-    const list: TokenRecord[] = [
-      { id: 1, name: 'a', in_combat: 1 as unknown as boolean, initiative: '3' as unknown as number },
-      { id: 2, name: 'b', in_combat: true, is_hidden: 1 as unknown as boolean, initiative: 30 },
-      { id: 3, name: 'c', in_combat: 'true' as unknown as boolean, initiative: '12' as unknown as number },
-      { id: 4, name: 'd', in_combat: 0 as unknown as boolean, initiative: 40 },
-    ];
+    // Rows that skipped normalisation, as the game server may hold them.
+    const list = [
+      { id: 1, name: 'a', in_combat: 1, initiative: '3' },
+      { id: 2, name: 'b', in_combat: true, is_hidden: 1, initiative: 30 },
+      { id: 3, name: 'c', in_combat: 'true', initiative: '12' },
+      { id: 4, name: 'd', in_combat: 0, initiative: 40 },
+    ] as unknown as TokenRecord[];
     expect(names(combatants(list))).toBe('c a');
   });
 
