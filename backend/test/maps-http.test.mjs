@@ -157,6 +157,40 @@ describe('map images over HTTP', () => {
   });
 });
 
+describe('a store failure during an upload or import', () => {
+  it('leaves no row and no file behind', async (t) => {
+    const game = await startMapsApp(t);
+    const { sessionId, cookie } = await dmSession(game.base);
+    const fields = { session_id: sessionId, name: 'Keep' };
+    const attempts = [
+      ['maps', () => upload(game, cookie, fields, { bytes: png(8, 8), filename: 'keep.png', type: 'image/png' })],
+      // The last rows of an import: the map and its walls and doors must go with them.
+      [
+        'lights',
+        () =>
+          send(game.base, 'POST', '/api/dd2vtt/import', {
+            cookie,
+            body: form(fields, { file: { bytes: Buffer.from(JSON.stringify(battleMapExport())), filename: 'k.dd2vtt' } }),
+          }),
+      ],
+    ];
+    const stored = () => ({
+      rows: ['maps', 'walls', 'doors', 'lights'].map((name) => game.db.prepare(`SELECT COUNT(*) AS n FROM ${name}`).get().n),
+      files: storedFiles(game),
+    });
+    for (const [table, attempt] of attempts) {
+      const before = stored();
+      game.db.exec(`CREATE TRIGGER refuse BEFORE INSERT ON ${table} BEGIN SELECT RAISE(ABORT, 'disk on fire'); END`);
+      const res = await attempt();
+      assert.equal(res.status, 500, table);
+      assert.equal(typeof res.body.error, 'string', table);
+      assert.deepEqual(stored(), before, table);
+      game.db.exec('DROP TRIGGER refuse');
+      assert.equal((await attempt()).status, 201, `${table} works again`);
+    }
+  });
+});
+
 describe('map library changes over HTTP', () => {
   it('renames, sets the floor label and refuses bad changes', async (t) => {
     const game = await startMapsApp(t);
