@@ -6,6 +6,10 @@ import { chromium } from 'playwright-core';
 
 export const CHROMIUM_PATH = '/usr/bin/chromium';
 
+// The public font service cannot be reached from this closed network; the page
+// must look right with its fallback fonts, so a failed font request is not a page error.
+const FONT_SERVICE = /^https:\/\/fonts\.(googleapis|gstatic)\.com\//;
+
 export const CHROMIUM_ARGS = [
   '--headless',
   '--no-sandbox',
@@ -45,7 +49,8 @@ export async function launchChromium({ viewport = { width: 1400, height: 900 } }
       page.on('pageerror', (err) => errors.push(err.message));
       page.on('console', (msg) => {
         // Chromium asks for /favicon.ico on its own; that 404 is not the page's doing.
-        if (msg.type() === 'error' && !msg.location().url.endsWith('/favicon.ico')) errors.push(msg.text());
+        const url = msg.location().url;
+        if (msg.type() === 'error' && !url.endsWith('/favicon.ico') && !FONT_SERVICE.test(url)) errors.push(msg.text());
       });
       return { page, errors };
     },

@@ -21,7 +21,7 @@ describe('routes', () => {
   ])('%s shows the %s view', async (path, view, heading) => {
     const { html } = await renderAt(path);
     expect(html).toContain(`data-view="${view}"`);
-    expect(html).toContain(`<h1>${heading}</h1>`);
+    expect(html).toMatch(new RegExp(`<h1[^>]*>${heading}</h1>`));
     expect(html.match(/data-view=/g)).toHaveLength(1);
     expect(html).not.toContain('Loading…');
   });

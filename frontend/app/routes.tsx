@@ -1,8 +1,10 @@
 import { lazy, Suspense } from 'react';
 import { Outlet, replace, type RouteObject } from 'react-router';
 import { Landing } from './Landing';
+import { ViewPlaceholder } from './ViewPlaceholder';
 
-// The game views are separate pieces, fetched the first time their route is shown.
+// The game views are separate pieces, fetched the first time their route is shown;
+// each piece is named after its module (DMView-<hash>.js and so on).
 const PlayerView = lazy(() => import('../player/PlayerView'));
 const DMView = lazy(() => import('../dm/DMView'));
 const SpectatorView = lazy(() => import('../spectator/SpectatorView'));
@@ -10,6 +12,17 @@ const CharacterEditor = lazy(() => import('./CharacterEditor'));
 
 function ViewLoading() {
   return <div className="view-loading">Loading…</div>;
+}
+
+// A piece that cannot be fetched (offline, or a build replaced under an open page).
+function ViewFailed() {
+  return (
+    <ViewPlaceholder
+      view="failed"
+      title="Wyrmhold"
+      note="This view could not be loaded. Check the connection to the game server and reload the page."
+    />
+  );
 }
 
 function Shell() {
@@ -23,6 +36,7 @@ function Shell() {
 export const routes: RouteObject[] = [
   {
     element: <Shell />,
+    errorElement: <ViewFailed />,
     children: [
       { index: true, element: <Landing /> },
       { path: 'play', element: <PlayerView /> },
