@@ -88,6 +88,13 @@ describe('spellcasting and weapons', () => {
     expect(weaponAttackBonus({ strength: 10, dexterity: 18, proficiency_bonus: 2 }, item)).toBe(bonus);
   });
 
+  it('takes a score of 0 as 10, and a proficiency bonus of 0 as 2 only in the Weapons tab', () => {
+    const creature: CreatureLike = { strength: 0, proficiency_bonus: 0 };
+    expect(weaponAttackBonus(creature, { attack_stat: 'STR' })).toBe(0);
+    expect(weaponAttackBonus(creature, { attack_stat: 'STR' }, { zeroProficiencyAsTwo: true })).toBe(2);
+    expect(weaponAttackBonus({ strength: 1 }, { attack_stat: 'STR' })).toBe(-3);
+  });
+
   it.each([
     ['1d8+3', 3, '1d8+6'],
     ['1d8', -1, '1d8-1'],

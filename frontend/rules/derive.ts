@@ -107,10 +107,25 @@ export function spellcastingNumbers(creature: CreatureLike): SpellcastingNumbers
   });
 }
 
-/** Attack ability modifier + proficiency bonus + the item's own bonus; unknown abilities count as STR. */
-export function weaponAttackBonus(creature: CreatureLike, item: InventoryItem): number {
+/**
+ * Attack ability modifier + proficiency bonus + the item's own bonus; unknown
+ * abilities count as STR. Weapons are read by the stat block and the editor's
+ * Weapons tab, which both take a score of 0 as 10; the tab alone also takes a
+ * proficiency bonus of 0 as 2 (`zeroProficiencyAsTwo`).
+ */
+export function weaponAttackBonus(
+  creature: CreatureLike,
+  item: InventoryItem,
+  options: { zeroProficiencyAsTwo?: boolean } = {},
+): number {
   const stat = typeof item.attack_stat === 'string' && isAbilityCode(item.attack_stat) ? item.attack_stat : 'STR';
-  return abilityModifierOf(creature, stat) + proficiencyBonus(creature) + (toFiniteNumber(item.attack_bonus_misc) ?? 0);
+  const score = toFiniteNumber(creature[ABILITY_FIELD[stat]]);
+  const pb = proficiencyBonus(creature);
+  return (
+    abilityModifier(score === 0 ? 10 : score) +
+    (pb === 0 && options.zeroProficiencyAsTwo ? 2 : pb) +
+    (toFiniteNumber(item.attack_bonus_misc) ?? 0)
+  );
 }
 
 const TRAILING_BONUS = /^(.*?)\s*([+-])\s*(\d+)\s*$/;

@@ -8,6 +8,7 @@ import {
   WEAPONS,
   backgroundById,
   classBuild,
+  classChoiceList,
   classChoices,
   classList,
   expandWeaponProficiencies,
@@ -150,4 +151,35 @@ describe('backgrounds, skills and ratings', () => {
 
   it.each([['0', 0], ['1/8', 25], ['1/2', 100], [' 5 ', 1800], ['21', 33000], ['30', 155000], ['31', undefined]] as const)(
     'CR %s → %s XP', (rating, xp) => expect(xpForChallengeRating(rating)).toBe(xp));
+});
+
+describe('class choice list', () => {
+  it('starts with the class kit, then custom features for the subclass, built-in and custom choices', () => {
+    const registry = registryOf({
+      customClassFeatures: [{ Ranger: [
+        { name: 'Keen Tracker', desc: 'Tracks well.', at_level: 0, subclass: '', spells: ['Hunter’s Mark', { name: 'Pass Without Trace', prepared: false, minLevel: 5 }] },
+        { name: 'Beast Bond', at_level: 3, subclass: 'beast master' },
+        { name: 'Gloom', at_level: 3, subclass: 'Gloom Stalker' },
+        { desc: 'unnamed', at_level: 2 },
+      ] }],
+      customClassChoices: [{ Ranger: [{ id: 'FAVORED-ENEMY', label: 'dup', kind: 'auto', desc: '' }, { id: 'extra', label: 'Extra', kind: 'auto', desc: '' }] }],
+    });
+    const list = classChoiceList('Ranger', 'Beast Master', registry);
+    expect(list.map((c) => c.id)).toEqual([
+      'class-kit', 'custom-feature:keen-tracker:1', 'custom-feature:beast-bond:3', 'custom-feature:feature:2', 'favored-enemy', 'extra',
+    ]);
+    expect(list[0]?.adds).toEqual({ armor: ['light', 'medium', 'shields'], weapons: ['Simple', 'Martial'], saves: ['STR', 'DEX'] });
+    expect(list[1]?.adds).toEqual({
+      traits: [{ name: 'Keen Tracker', desc: 'Tracks well.', category: 'specialAbility' }],
+      spells: [{ name: 'Hunter’s Mark', prepared: true }, { name: 'Pass Without Trace', prepared: false, minLevel: 5 }],
+    });
+    expect(list[3]).toMatchObject({ label: 'Feature (level 2)', synthetic: true, adds: { traits: [{ name: 'Feature', desc: 'unnamed' }] } });
+  });
+
+  it('gives a multiclass only the multiclass grants, and leaves an empty kit out', () => {
+    expect(classChoiceList('Rogue', '', undefined, { multiclass: true })[0]?.adds).toEqual({ armor: ['light'] });
+    expect(classChoiceList('Wizard', '', undefined, { multiclass: true })).toEqual([]);
+    const custom = { ...CLASS_BUILDS.Wizard, armor: [], weapons: [], saves: [], grantsLanguages: ['Abyssal'] } satisfies ClassBuild;
+    expect(classChoiceList('Hexblade', '', registryOf({ customClassBuilds: [{ Hexblade: custom }] }))[0]?.adds).toEqual({ languages: ['Abyssal'] });
+  });
 });

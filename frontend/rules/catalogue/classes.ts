@@ -295,3 +295,87 @@ export function classChoices(className: string, registry?: RulesRegistry): Class
   }
   return builtIn;
 }
+
+/** The first `customClassBuilds` entry for a class (exact name). */
+function customBuild(name: string, registry?: RulesRegistry): ClassBuild | undefined {
+  return registryBuildLookup(registry)(name);
+}
+
+function classKit(build: ClassBuild | undefined, multiclass: boolean): ClassChoice | undefined {
+  if (!build) return undefined;
+  const armorSource = multiclass ? build.multiclass?.grants?.armor : build.armor;
+  const weaponSource = multiclass ? build.multiclass?.grants?.weapons : build.weapons;
+  const adds: Grant = {};
+  const armor = (armorSource ?? []).map((a) => a.toLowerCase()) as Grant['armor'];
+  if (armor && armor.length > 0) adds.armor = armor;
+  if (weaponSource && weaponSource.length > 0) adds.weapons = [...weaponSource];
+  if (!multiclass) {
+    if (build.saves?.length) adds.saves = [...build.saves];
+    if (build.grantsLanguages?.length) adds.languages = [...build.grantsLanguages];
+  }
+  if (Object.keys(adds).length === 0) return undefined;
+  return { id: 'class-kit', label: 'Class Kit', at_level: 1, desc: '', kind: 'auto', adds, synthetic: true };
+}
+
+function featureChoice(feature: Record<string, unknown>): ClassChoice {
+  const name = typeof feature.name === 'string' ? feature.name : '';
+  const level = Math.max(1, typeof feature.at_level === 'number' && Number.isFinite(feature.at_level) ? feature.at_level : 1);
+  const slug = name.trim() === '' ? 'feature' : name.toLowerCase().replace(/\s+/g, '-');
+  const spells: NonNullable<Grant['spells']> = [];
+  for (const spell of Array.isArray(feature.spells) ? feature.spells : []) {
+    if (typeof spell === 'string') spells.push({ name: spell, prepared: true });
+    else if (isPlainObject(spell) && typeof spell.name === 'string') {
+      spells.push({
+        name: spell.name,
+        prepared: spell.prepared !== false,
+        ...(typeof spell.minLevel === 'number' ? { minLevel: spell.minLevel } : {}),
+      });
+    }
+  }
+  return {
+    id: `custom-feature:${slug}:${level}`,
+    label: name || `Feature (level ${level})`,
+    at_level: level,
+    desc: typeof feature.desc === 'string' ? feature.desc : '',
+    kind: 'auto',
+    synthetic: true,
+    adds: {
+      traits: [{ name: name || 'Feature', desc: typeof feature.desc === 'string' ? feature.desc : '', category: 'specialAbility' }],
+      ...(spells.length > 0 ? { spells } : {}),
+    },
+  };
+}
+
+/**
+ * Everything a character is offered for a class: the class kit, custom
+ * features for the subclass, the built-in choices, then custom choices; the
+ * first of equal ids (ignoring case) wins.
+ */
+export function classChoiceList(
+  className: string,
+  subclass: string,
+  registry?: RulesRegistry,
+  options: { multiclass?: boolean } = {},
+): ClassChoice[] {
+  const name = className.trim();
+  const list: ClassChoice[] = [];
+  const kit = classKit(classBuild(name, (n) => customBuild(n, registry)), options.multiclass === true);
+  if (kit) list.push(kit);
+  const wantedSubclass = subclass.trim().toLowerCase();
+  for (const value of extensionValues(registry, 'customClassFeatures')) {
+    if (!isPlainObject(value) || !Array.isArray(value[name])) continue;
+    for (const feature of value[name] as unknown[]) {
+      if (!isPlainObject(feature)) continue;
+      const featureSubclass = typeof feature.subclass === 'string' ? feature.subclass.trim().toLowerCase() : '';
+      if (featureSubclass === '' || featureSubclass === wantedSubclass) list.push(featureChoice(feature));
+    }
+  }
+  list.push(...classChoices(name, registry));
+  const seen = new Set<string>();
+  return list.filter((choice) => {
+    const key = choice.id.toLowerCase();
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  });
+}

@@ -1,0 +1,9 @@
+// The pure rules modules, shared by the client and the game server. The dice
+// views live in ./ui and are imported by path from the consoles only.
+
+export * from './catalogue';
+export * from './creature';
+export * from './derive';
+export * from './dice';
+export * from './formula';
+export * from './registry';
