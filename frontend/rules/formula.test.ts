@@ -54,6 +54,9 @@ describe('resource formula totals', () => {
     ['Str+1', mods({ STR: 4 }), 5, 1],
     ['STRX', mods(), 5, 1],
     ['2level', mods(), 5, 1],
+    ['1\uE000', mods(), 5, 1],
+    ['\uE0000\uE000', mods(), 5, 1],
+    ['1\t+\t2', mods(), 5, 3],
     ['INT + CON + STR', mods({ INT: 1, CON: 2, STR: 3 }), 1, 6],
   ];
   it.each(cases)('%j → %i', (formula, modifiers, level, total) => {

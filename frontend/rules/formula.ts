@@ -156,6 +156,8 @@ export function evaluateFormula(formula: string, modifiers: AbilityModifiers, le
   const plain = plainNumber(text);
   if (plain !== undefined) return { ok: true, value: plain };
 
+  // The marker character may not come from the formula itself.
+  if (text.includes(MARK)) return { ok: false, error: `unexpected "${MARK}"` };
   const values: number[] = [];
   const mark = (value: number) => {
     values.push(value);
