@@ -10,6 +10,7 @@ import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
 import { LoginThrottle } from './auth/throttle';
 import { cookieSecret } from './auth/dm-cookie';
+import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
@@ -22,6 +23,7 @@ export { LoginThrottle } from './auth/throttle';
 export { openDatabase, schemaVersion, SchemaTooNewError } from './store/db';
 export { MIGRATIONS } from './store/migrations';
 export { concentrationCheck, concentrationDc } from './realtime/concentration';
+export { clientEventSchemas } from '../../frontend/protocol/schemas';
 
 /** The bundle lives in backend/dist, the client build in frontend/dist. */
 export const DEFAULT_WEB_ROOT = path.resolve(__dirname, '../../frontend/dist');
@@ -66,8 +68,10 @@ export function createServer(options: ServerOptions): GameServer {
   const throttle = options.throttle ?? new LoginThrottle();
   const masterPassword = options.masterPassword || undefined;
 
+  const secret = cookieSecret(db);
   const api = [
-    sessionRoutes({ db, throttle, cookieSecret: cookieSecret(db), masterPassword, now }),
+    sessionRoutes({ db, throttle, cookieSecret: secret, masterPassword, now }),
+    mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
   ];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api }));
   const io = attachRealtime(httpServer, {

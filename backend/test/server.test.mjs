@@ -104,7 +104,7 @@ describe('serving the web client', () => {
     });
   }
 
-  for (const [method, p] of [['GET', '/api/nope'], ['PUT', '/api/sessions'], ['DELETE', '/api/maps/1'], ['GET', '/api']]) {
+  for (const [method, p] of [['GET', '/api/nope'], ['PUT', '/api/sessions'], ['DELETE', '/api/nothing/1'], ['GET', '/api']]) {
     it(`${method} ${p} is a JSON 404`, async () => {
       const res = await fetch(base + p, { method });
       assert.equal(res.status, 404);
