@@ -64,6 +64,8 @@ describe('universal battle-map export', () => {
       ['zero pixels per grid', battleMapExport({ resolution: { map_size: { x: 4, y: 3 }, pixels_per_grid: 0 } }), /pixels_per_grid/],
       ['text pixels per grid', battleMapExport({ resolution: { map_size: { x: 4, y: 3 }, pixels_per_grid: '100' } }), /pixels_per_grid/],
       ['no map size', battleMapExport({ resolution: { pixels_per_grid: 100 } }), /map_size/],
+      ['map of too many squares', battleMapExport({ resolution: { map_size: { x: 2000, y: 2000 }, pixels_per_grid: 100 } }), /map size of 200000 × 200000 pixels is out of range/],
+      ['map below a pixel', battleMapExport({ resolution: { map_size: { x: 0.001, y: 3 }, pixels_per_grid: 100 } }), /map size of 0 × 300 pixels is out of range/],
       ['bad origin', battleMapExport({ resolution: { map_origin: { x: 'a' }, map_size: { x: 4, y: 3 }, pixels_per_grid: 100 } }), /map_origin is not a point/],
       ['no image', battleMapExport({ image: undefined }), /has no map image/],
       ['empty image', battleMapExport({ image: '' }), /has no map image/],

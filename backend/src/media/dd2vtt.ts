@@ -122,11 +122,17 @@ export function parseDd2vtt(bytes: Uint8Array | string, maxPixels = DEFAULT_MAX_
     return { x, y, dim_radius: dim, bright_radius: round(dim / 2), color: lightColor(light.color, `lights[${i}]`), flicker: false };
   });
 
+  const width = Math.round(size.x * ppg);
+  const height = Math.round(size.y * ppg);
+  // The map is drawn at this size whatever the image holds.
+  if (width < 1 || height < 1 || width * height > maxPixels) {
+    throw new Dd2vttError(`The export's map size of ${width} × ${height} pixels is out of range`);
+  }
   const { image, imageInfo } = decodeImage(doc.image, maxPixels);
   return {
     gridSize: ppg,
-    width: Math.round(size.x * ppg),
-    height: Math.round(size.y * ppg),
+    width,
+    height,
     image,
     imageInfo,
     walls,
