@@ -14,15 +14,10 @@ const BLUE = '#60a5fa';
 
 export function DiceToasts({ onDiceRolled }: DiceToastsProps) {
   const [toasts, setToasts] = useState<readonly DiceToast[]>([]);
-
-  useEffect(() => {
-    const list = new DiceToastList(setToasts);
-    const unsubscribe = onDiceRolled((result) => list.add(result));
-    return () => {
-      unsubscribe();
-      list.dispose();
-    };
-  }, [onDiceRolled]);
+  // One list for the view's life: a new subscription must not drop the pending removals.
+  const [list] = useState(() => new DiceToastList(setToasts));
+  useEffect(() => () => list.dispose(), [list]);
+  useEffect(() => onDiceRolled((result) => list.add(result)), [onDiceRolled, list]);
 
   return (
     <div style={{
