@@ -1,5 +1,6 @@
 // The HTTP app with the sessions and maps routers, on an ephemeral port with a
-// temporary data directory; the same shape as startGame's answer.
+// temporary data directory, for limits the game server does not let a test set
+// (a small upload size); the same shape as startGame's answer.
 import http from 'node:http';
 import path from 'node:path';
 import { silentLogger } from './game.mjs';

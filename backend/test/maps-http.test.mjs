@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { createSession } from './game.mjs';
+import { createSession, startGame } from './game.mjs';
 import { battleMapExport, jpeg, png, pngHeader, SVG } from './image-fixtures.mjs';
 import { startMapsApp } from './maps-app.mjs';
 
@@ -68,7 +68,7 @@ const elementCounts = (db, mapId) =>
 
 describe('map images over HTTP', () => {
   it('stores a real PNG under a generated name, reads its size and serves it', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const bytes = png(40, 30);
     const res = await upload(game, cookie, { session_id: sessionId, name: 'Old Keep', grid_size: 70 }, {
@@ -159,7 +159,7 @@ describe('map images over HTTP', () => {
 
 describe('a store failure during an upload or import', () => {
   it('leaves no row and no file behind', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const fields = { session_id: sessionId, name: 'Keep' };
     const attempts = [
@@ -193,7 +193,7 @@ describe('a store failure during an upload or import', () => {
 
 describe('map library changes over HTTP', () => {
   it('renames, sets the floor label and refuses bad changes', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const other = await dmSession(game.base, 'Other table');
     const { body: map } = await upload(game, cookie, { session_id: sessionId, name: 'Keep' }, {
@@ -229,7 +229,7 @@ describe('map library changes over HTTP', () => {
   });
 
   it('deletes a map with its elements and image; the session shows no map', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const image = { bytes: png(8, 8), filename: 'a.png', type: 'image/png' };
     const { body: doomed } = await upload(game, cookie, { session_id: sessionId, name: 'Doomed' }, image);
@@ -253,7 +253,7 @@ describe('map library changes over HTTP', () => {
   });
 
   it('answers the map state bundle, without the DM secrets for anyone else', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const other = await dmSession(game.base, 'Other table');
     const { body: map } = await upload(game, cookie, { session_id: sessionId, name: 'Vault', grid_size: 64 }, {
@@ -308,7 +308,7 @@ describe('map export import over HTTP', () => {
     });
 
   it('makes a map with its grid size, walls, doors and lights in map pixels', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const res = await importFile(game, cookie, { session_id: sessionId, name: 'Keep' }, battleMapExport());
     assert.equal(res.status, 201);
@@ -343,7 +343,7 @@ describe('map export import over HTTP', () => {
   });
 
   it('refuses a malformed or image-less export, or a sender who is not the DM, and stores nothing', async (t) => {
-    const game = await startMapsApp(t);
+    const game = await startGame(t);
     const { sessionId, cookie } = await dmSession(game.base);
     const fields = { session_id: sessionId, name: 'Keep' };
     const cases = [
