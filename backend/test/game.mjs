@@ -127,10 +127,10 @@ export function seedMap(db, sessionId, tokens) {
   );
   db.prepare('UPDATE sessions SET map_id = ? WHERE id = ?').run(mapId, sessionId);
   const insert = db.prepare(
-    'INSERT INTO tokens (map_id, name, is_hidden, initiative, owner_name, created_at) VALUES (?, ?, ?, ?, ?, ?)',
+    'INSERT INTO tokens (session_id, map_id, name, is_hidden, initiative, owner_name, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
   );
   const ids = tokens.map((tk) =>
-    Number(insert.run(mapId, tk.name, tk.hidden ? 1 : 0, tk.initiative ?? null, tk.owner ?? null, now).lastInsertRowid),
+    Number(insert.run(sessionId, mapId, tk.name, tk.hidden ? 1 : 0, tk.initiative ?? null, tk.owner ?? null, now).lastInsertRowid),
   );
   return { mapId, ids };
 }

@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
 import {
   MASTER,
@@ -13,6 +14,8 @@ import {
   startGame,
   table,
 } from './game.mjs';
+
+const { clientEventSchemas } = createRequire(import.meta.url)('../dist/server.js');
 
 async function joinError(game, payload) {
   const socket = game.connect();
@@ -308,28 +311,32 @@ describe('bad input', () => {
     { creatureId: 1, items: Array.from({ length: 1000 }, () => ({ name: 'x' })) },
     { pluginId: 'p', type: 't', payload: 'y'.repeat(200_000) },
   ];
-  const EVENTS = [
-    'join_session', 'rotate_session_code', 'set_user_color', 'set_combat', 'add_tokens_to_combat', 'next_combat_turn',
-    'roll_dice', 'measure_update', 'dm_whisper', 'send_handout', 'send_treasure', 'send_currency', 'play_sound',
-    'play_ambient', 'stop_ambient_on_map', 'plugin_event', 'set_active_srd_edition', 'no_such_event',
-  ];
+  // Every request the server knows, and one it does not.
+  const EVENTS = [...Object.keys(clientEventSchemas), 'no_such_event'];
+
 
   it('no payload crashes the server or changes anything', async (t) => {
     const { game, code, sessionId, dm, ana, tv } = await table(t);
-    seedMap(game.db, sessionId, [{ name: 'Ogre' }]);
+    const { mapId } = seedMap(game.db, sessionId, [{ name: 'Ogre' }]);
+    game.db.prepare("INSERT INTO walls (map_id, type, points) VALUES (?, 'line', '[0,0,1,1]')").run(mapId);
     seedCreature(game.db, sessionId);
     const before = dump(game.db);
     for (const sender of [dm, ana, tv]) {
       for (const event of EVENTS) for (const junk of JUNK) sender.socket.emit(event, junk, junk);
     }
-    await settle(800);
+    // Each socket's requests are handled in order: a valid roll behind the junk
+    // from the DM and from a player marks the end of theirs.
+    const barrier = (listener, rollerName) =>
+      nextEvent(listener.socket, 'dice_rolled', (r) => r.label === 'barrier' && r.userName === rollerName, 60_000);
+    const barriers = [barrier(ana, 'Game Master'), barrier(dm, 'Ana')];
+    for (const roller of [dm, ana]) roller.socket.emit('roll_dice', { dice: 'd20', count: 1, modifier: 0, label: 'barrier' });
+    await Promise.all(barriers);
+    await settle(300);
     assert.deepEqual(dump(game.db), before);
     assert.equal(Object.prototype.polluted, undefined);
+    assert.ok(dm.socket.connected && ana.socket.connected && tv.socket.connected);
 
-    // Still serving: a valid request goes through and a new join works.
-    const rolled = nextEvent(ana.socket, 'dice_rolled');
-    dm.socket.emit('roll_dice', { dice: 'd20', count: 1, modifier: 0 });
-    assert.equal((await rolled).rolls.length, 1);
+    // Still serving: a new join works.
     assert.ok((await join(game, code, 'player', 'Late')).joined.state);
   });
 });

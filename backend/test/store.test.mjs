@@ -27,7 +27,7 @@ describe('database', () => {
     // Deleting a session takes its maps and tokens with it.
     db.prepare("INSERT INTO sessions (code, name, dm_password_hash, created_at) VALUES ('AB12CD', 'S', 'h', 'now')").run();
     db.prepare("INSERT INTO maps (session_id, name, created_at) VALUES (1, 'M', 'now')").run();
-    db.prepare("INSERT INTO tokens (map_id, name, created_at) VALUES (1, 'T', 'now')").run();
+    db.prepare("INSERT INTO tokens (session_id, map_id, name, created_at) VALUES (1, 1, 'T', 'now')").run();
     db.prepare('DELETE FROM sessions WHERE id = 1').run();
     assert.equal(db.prepare('SELECT COUNT(*) AS n FROM tokens').get().n, 0);
     db.close();
