@@ -1,6 +1,8 @@
 // The built web client, served by the real game server, booting in Chromium.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { ICONS } from '../frontend/scripts/icons.mjs';
+import { pngSize } from '../frontend/scripts/png.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 
@@ -32,6 +34,49 @@ describe('web client', () => {
       assert.equal(res.status, 200, file);
       assert.match(res.headers.get('content-type'), type, file);
     }
+  });
+
+  it('serves every icon, rasterised from the artwork, at its size', async () => {
+    for (const { file, size } of ICONS) {
+      const res = await fetch(`${backend.url}/${file}`);
+      assert.equal(res.status, 200, file);
+      assert.match(res.headers.get('content-type'), /^image\/png/, file);
+      assert.deepEqual(pngSize(Buffer.from(await res.arrayBuffer())), { width: size, height: size }, file);
+    }
+    const manifest = await (await fetch(`${backend.url}/manifest.webmanifest`)).json();
+    for (const icon of manifest.icons) assert.ok(ICONS.some(({ file }) => `/${file}` === icon.src), icon.src);
+  });
+
+  it('the page paints with fallback fonts while the unreachable font service is still pending', async () => {
+    const { page, errors } = await browser.newPage();
+    await page.goto(`${backend.url}/`);
+    await page.locator('#root h1').waitFor();
+    const look = await page.evaluate(() => {
+      const fonts = document.getElementById('web-fonts');
+      const h1 = getComputedStyle(document.querySelector('h1'));
+      const body = getComputedStyle(document.body);
+      return {
+        viewport: document.querySelector('meta[name="viewport"]').content,
+        theme: document.querySelector('meta[name="theme-color"]').content,
+        fontsHref: fonts.href,
+        headingFont: h1.fontFamily,
+        textFont: body.fontFamily,
+        background: body.backgroundColor,
+        overflow: body.overflow,
+      };
+    });
+    assert.equal(look.viewport, 'width=device-width, initial-scale=1.0, maximum-scale=1.0, user-scalable=no');
+    assert.equal(look.theme, '#0c1d3a');
+    // Requested as print media, switched to all media once loaded: it never blocks the first paint.
+    const html = await (await fetch(`${backend.url}/`)).text();
+    assert.match(html, /<link[^>]*id="web-fonts"[^>]*media="print"[^>]*onload="this.media='all'"/);
+    assert.match(look.fontsHref, /family=Cinzel.*family=Crimson\+Pro.*display=swap/);
+    assert.equal(look.headingFont, 'Cinzel, "Palatino Linotype", Georgia, serif');
+    assert.equal(look.textFont, '"Crimson Pro", Georgia, serif');
+    assert.equal(look.background, 'rgb(26, 26, 46)');
+    assert.equal(look.overflow, 'hidden');
+    assert.deepEqual(errors, []);
+    await page.close();
   });
 
   // path, heading, on-demand piece fetched for it (null: part of the entry script)

@@ -1,12 +1,6 @@
-import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { crc32 as zlibCrc32, inflateSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
-import { ICONS } from './make-icons.mjs';
 import { crc32, encodePng, pngSize } from './png.mjs';
-
-const PUBLIC_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', 'public');
 
 /** Splits a PNG into its chunks, checking each chunk's CRC on the way. */
 function chunks(file) {
@@ -69,13 +63,5 @@ describe('encodePng', () => {
     [1.5, 1, 6],
   ])('rejects a %dx%d image with %d bytes', (width, height, bytes) => {
     expect(() => encodePng(width, height, new Uint8Array(bytes))).toThrow(RangeError);
-  });
-});
-
-describe('committed icons', () => {
-  it.each(ICONS)('$file is a $size px square PNG', ({ file, size }) => {
-    const png = readFileSync(join(PUBLIC_DIR, file));
-    expect(pngSize(png)).toEqual({ width: size, height: size });
-    expect(chunks(png).every((c) => c.crcOk)).toBe(true);
   });
 });
