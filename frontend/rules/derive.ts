@@ -1,7 +1,7 @@
 // Numbers the client derives from a creature record. Everything random is
 // rolled by the game server; these are pure and cheap.
 
-import { toFiniteNumber } from '../protocol/coerce';
+import { isPlainObject, toFiniteNumber } from '../protocol/coerce';
 import { ABILITY_CODES, ABILITY_FIELD, isAbilityCode, skillByField } from './catalogue/abilities';
 import type { AbilityCode, SaveField, SkillField } from './catalogue/abilities';
 import { classHitDie } from './catalogue/classes';
@@ -10,7 +10,6 @@ import { isPlayerCharacter } from './creature';
 import { resourceFormulaTotal } from './formula';
 import type { AbilityModifiers } from './formula';
 import { extensionValues, type RulesRegistry } from './registry';
-import { isPlainObject } from '../protocol/coerce';
 
 /** floor((score − 10) / 2); a missing score counts as 10. */
 export function abilityModifier(score: unknown): number {
