@@ -42,6 +42,7 @@ test: build
 
 bench: build
 	node bench/startup.mjs
+	node bench/bundle-size.mjs
 
 clean:
 	rm -rf $(SHELL_BUILD) frontend/dist backend/dist

@@ -1,0 +1,40 @@
+// Gzipped size of the web client's entry (script + style sheet, what a phone
+// fetches for the landing page) and of each on-demand piece, against the
+// 150 KB budget for the entry. Run after `npm run build`.
+import { readdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const DIST = path.resolve(import.meta.dirname, '..', 'frontend', 'dist');
+const ENTRY_BUDGET = 150 * 1024;
+
+const html = await readFile(path.join(DIST, 'index.html'), 'utf8');
+const entryFiles = [...html.matchAll(/(?:src|href)="\/(assets\/index-[\w-]+\.(?:js|css))"/g)].map((m) => m[1]);
+if (!entryFiles.some((f) => f.endsWith('.js'))) throw new Error('index.html names no entry script; build first');
+
+const sizes = async (file) => {
+  const bytes = await readFile(path.join(DIST, file));
+  return { file, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+};
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+
+const entry = await Promise.all(entryFiles.map(sizes));
+const pieces = await Promise.all(
+  (await readdir(path.join(DIST, 'assets')))
+    .filter((name) => !entryFiles.includes(`assets/${name}`))
+    .sort()
+    .map((name) => sizes(`assets/${name}`)),
+);
+
+console.log('bundle size (gzip -9)');
+for (const { file, raw, gzip } of [...entry, ...pieces]) {
+  const role = entryFiles.includes(file) ? 'entry' : 'piece';
+  console.log(`  ${role.padEnd(5)} ${file.padEnd(44)} ${kb(raw).padStart(10)} raw ${kb(gzip).padStart(9)} gzip`);
+}
+const entryGzip = entry.reduce((sum, f) => sum + f.gzip, 0);
+console.log(`  entry total ${kb(entryGzip)} gzip; budget ${kb(ENTRY_BUDGET)}`);
+console.log(`ratio entry / budget: ${(entryGzip / ENTRY_BUDGET).toFixed(2)}`);
+if (entryGzip > ENTRY_BUDGET) {
+  console.error('the entry is over its budget');
+  process.exitCode = 1;
+}
