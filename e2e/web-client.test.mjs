@@ -79,6 +79,36 @@ describe('web client', () => {
     await page.close();
   });
 
+  it('shows "Loading…" while a view\'s piece is on its way', async () => {
+    const own = await launchChromium({ serviceWorkers: 'block' });
+    try {
+      const { page, errors } = await own.newPage();
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route(/\/assets\/DMView-[\w-]+\.js$/, async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(`${backend.url}/dm?code=ABC123`);
+      const loading = page.getByText('Loading…', { exact: true });
+      await loading.waitFor();
+      assert.deepEqual(
+        await loading.evaluate((el) => {
+          const style = getComputedStyle(el);
+          const box = el.getBoundingClientRect();
+          return { background: style.backgroundColor, fills: box.width === innerWidth && box.height === innerHeight };
+        }),
+        { background: 'rgb(31, 31, 36)', fills: true },
+      );
+      release();
+      await page.locator('[data-view="dm"]').waitFor();
+      assert.equal(await loading.count(), 0);
+      assert.deepEqual(errors, []);
+    } finally {
+      await own.close();
+    }
+  });
+
   // path, heading, on-demand piece fetched for it (null: part of the entry script)
   const views = [
     ['/', 'Wyrmhold', null],
