@@ -124,7 +124,7 @@ describe('map images over HTTP', () => {
       ['svg', cookie, fields, { bytes: SVG, filename: 'map.svg', type: 'image/svg+xml' }, 400, /not a PNG, JPEG, WebP or GIF/],
       ['truncated png', cookie, fields, { ...image, bytes: png(4, 4).subarray(0, 20) }, 400, /truncated/],
       ['over 100 megapixels', cookie, fields, { ...image, bytes: pngHeader(20000, 6000) }, 400, /too large: 20000 × 6000 pixels/],
-      ['over the byte limit', cookie, fields, { ...image, bytes: Buffer.concat([png(4, 4), Buffer.alloc(70 * 1024)]) }, 413, /too large \(at most/],
+      ['over the byte limit', cookie, fields, { ...image, bytes: Buffer.concat([png(4, 4), Buffer.alloc(70 * 1024)]) }, 413, /^The file is too large \(at most 64 KB\)$/],
       ['no cookie', undefined, fields, image, 403, /^DM login required$/],
       ["another session's cookie", other.cookie, fields, image, 403, /^DM login required$/],
       ['a forged cookie', `wyrmhold_dm_${sessionId}=forged`, fields, image, 403, /^DM login required$/],

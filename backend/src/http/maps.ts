@@ -93,11 +93,14 @@ function hasAnyDmProof(req: Request, secret: Buffer): boolean {
   return false;
 }
 
+const byteSize = (bytes: number) =>
+  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
+
 function uploadErrorText(err: unknown, maxBytes: number): HttpError {
   if (err instanceof multer.MulterError) {
     switch (err.code) {
       case 'LIMIT_FILE_SIZE':
-        return new HttpError(413, `The file is too large (at most ${Math.floor(maxBytes / (1024 * 1024))} MB)`);
+        return new HttpError(413, `The file is too large (at most ${byteSize(maxBytes)})`);
       case 'LIMIT_UNEXPECTED_FILE':
       case 'LIMIT_FILE_COUNT':
         return new HttpError(400, `Unexpected file field "${err.field ?? ''}"; send one file`);
