@@ -1,0 +1,5 @@
+// Coordinate spaces and conversions of the map stage (pure).
+
+export * from './units';
+export * from './grid';
+export * from './zones';
