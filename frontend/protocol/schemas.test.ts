@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { ClientEvent } from './events';
+import { mapAccepted, mapRejected } from './map-schemas.cases';
 import { clientEventSchemas, parseClientEvent, type ClientEventName } from './schemas';
 
 const long = (n: number, ch = 'a') => ch.repeat(n);
@@ -10,6 +11,8 @@ const rope = { name: 'Rope', qty: 1 };
 
 // event, what the case shows, payload, normalised value
 const accepted: Array<[ClientEventName, string, unknown, unknown]> = [
+  ...mapAccepted,
+  ['roll_dice', 'one face, for a fixed result', { dice: 'd1', count: 1 }, { dice: 'd1', count: 1, modifier: 0 }],
   ['join_session', 'dm with code trimmed and upper-cased, extra keys stripped',
     { sessionCode: ' ab12 ', role: 'dm', name: ' Game Master ', dmPassword: 'pw', admin: true },
     { sessionCode: 'AB12', role: 'dm', name: 'Game Master', dmPassword: 'pw' }],
@@ -86,6 +89,7 @@ cyclic.self = cyclic;
 
 // event, what the case shows, payload
 const rejected: Array<[ClientEventName, string, unknown]> = [
+  ...mapRejected,
   ['join_session', 'dm without password', { sessionCode: 'A1', role: 'dm', name: 'GM' }],
   ['join_session', 'dm with empty password', { sessionCode: 'A1', role: 'dm', name: 'GM', dmPassword: '' }],
   ['join_session', 'dm password of 257 characters', { sessionCode: 'A1', role: 'dm', name: 'GM', dmPassword: long(257) }],
@@ -112,7 +116,7 @@ const rejected: Array<[ClientEventName, string, unknown]> = [
   ['add_tokens_to_combat', 'ids not a list', { sessionId: 1, tokenIds: 5 }],
   ['next_combat_turn', 'negative turn', { sessionId: 1, currentTurn: -1 }],
   ['next_combat_turn', 'fractional turn', { sessionId: 1, currentTurn: 1.5 }],
-  ['roll_dice', 'one face', { dice: 'd1', count: 1 }],
+  ['roll_dice', 'no faces', { dice: 'd0', count: 1 }],
   ['roll_dice', '1001 faces', { dice: 'd1001', count: 1 }],
   ['roll_dice', 'no d', { dice: '20', count: 1 }],
   ['roll_dice', 'a count inside the die', { dice: '2d6', count: 1 }],

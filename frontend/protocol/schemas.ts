@@ -19,7 +19,8 @@ export const LIMITS = Object.freeze({
   soundPathLength: 200,
   diceLabelLength: 200,
   diceCount: { min: 1, max: 100 },
-  diceFaces: { min: 2, max: 1000 },
+  // d1 gives a fixed 1: used to announce a granted inspiration.
+  diceFaces: { min: 1, max: 1000 },
   diceModifier: 1000,
   combatTokenIds: 500,
   currency: 1_000_000,
