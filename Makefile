@@ -42,6 +42,7 @@ test: build
 
 bench: build
 	node bench/startup.mjs
+	node bench/relay.mjs
 	node bench/bundle-size.mjs
 
 clean:
