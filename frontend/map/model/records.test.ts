@@ -76,7 +76,7 @@ describe('token record', () => {
   );
 
   it('leaves out of a partial token the fields that are absent, unreadable or foreign', () => {
-    expect(normaliseTokenPatch({ id: '4', current_hp: '9', grid_col: 'x', is_dead: 1, secret: 'x' })).toEqual({
+    expect(normaliseTokenPatch({ id: '4', current_hp: '9', grid_col: 'x', is_dead: 1, is_hidden: 'maybe', secret: 'x' })).toEqual({
       id: 4,
       current_hp: 9,
       is_dead: true,

@@ -4,7 +4,7 @@
 // fields take their defaults, and a record without a usable id or shape is
 // dropped.
 
-import { isPlainObject, toFiniteNumber } from '../../protocol/coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../../protocol/coerce';
 import {
   bool,
   clamp,
@@ -184,16 +184,16 @@ const TOKEN_FIELDS: { [K in Exclude<keyof TokenRecord, 'id'>]: (value: unknown) 
   nickname: (v) => (v === null ? null : typeof v === 'string' ? textOrNull(v) : undefined),
   image_path: (v) => (v === null ? null : typeof v === 'string' ? textOrNull(v) : undefined),
   creature_image: (v) => (v === null ? null : typeof v === 'string' ? textOrNull(v) : undefined),
-  is_player: (v) => bool(v, false),
+  is_player: toBoolean,
   player_name: (v) => (v === null ? '' : typeof v === 'string' ? v : undefined),
   creature_id: (v) => (v === null ? null : readId(v)),
   current_hp: toFiniteNumber,
   max_hp: toFiniteNumber,
   temp_hp: toFiniteNumber,
-  is_dead: (v) => bool(v, false),
+  is_dead: toBoolean,
   conditions: (v) => (readArray(v) ? normaliseConditions(v) : undefined),
-  is_hidden: (v) => bool(v, false),
-  is_flying: (v) => bool(v, false),
+  is_hidden: toBoolean,
+  is_flying: toBoolean,
   senses: (v) => (readArray(v) ? normaliseSenses(v) : undefined),
   vision_type: (v) => (typeof v === 'string' && v.trim() !== '' ? v.trim().toLowerCase() : undefined),
   vision_range: (v) => {
@@ -211,7 +211,7 @@ const TOKEN_FIELDS: { [K in Exclude<keyof TokenRecord, 'id'>]: (value: unknown) 
   token_light_color: (v) => (isHexColour(v) ? v : undefined),
   token_light_flicker: trueUnlessFalse,
   initiative: (v) => (v === null ? null : toFiniteNumber(v)),
-  in_combat: (v) => bool(v, false),
+  in_combat: toBoolean,
   creature_dex: (v) => (v === null ? null : toFiniteNumber(v)),
   initiative_bonus: (v) => (v === null ? null : toFiniteNumber(v)),
 };

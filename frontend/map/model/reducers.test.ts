@@ -8,7 +8,14 @@ import {
   normaliseWall,
   type TokenRecord,
 } from './records';
-import { applyEvent, initialViewState, VIEW_REDUCERS, type SessionViewState, type Viewer } from './reducers';
+import {
+  applyEvent,
+  initialViewState,
+  tokenArrivesOnCurrentMap,
+  VIEW_REDUCERS,
+  type SessionViewState,
+  type Viewer,
+} from './reducers';
 
 const tok = (id: number, fields: Record<string, unknown> = {}): TokenRecord => normaliseToken({ id, name: `t${id}`, ...fields })!;
 const wall = (id: number) => normaliseWall({ id, type: 'line', points: [0, 0, id, id] })!;
@@ -204,6 +211,15 @@ describe('broadcast reducers', () => {
       expect(after).not.toBe(before);
       check(after, before);
     }
+  });
+
+  it.each([
+    [{ tokenId: 2, fromMapId: 3, toMapId: '1' }, true],
+    [{ tokenId: 2, fromMapId: 1, toMapId: 2 }, false],
+    [{ tokenId: 2, fromMapId: 1, toMapId: null }, false],
+  ])('token_map_changed %o makes the DM reload its map: %s', (payload, reload) => {
+    expect(tokenArrivesOnCurrentMap(start(), payload)).toBe(reload);
+    expect(tokenArrivesOnCurrentMap(initialViewState(), payload)).toBe(false);
   });
 
   it('covers only server events', () => {

@@ -159,7 +159,7 @@ function withSession(state: SessionViewState, change: Partial<SessionRecord>): S
 
 // ---------------------------------------------------------------- reducers
 
-type Reducer<P> = (state: SessionViewState, payload: P, viewer: Viewer) => SessionViewState;
+export type Reducer<P> = (state: SessionViewState, payload: P, viewer: Viewer) => SessionViewState;
 
 type PayloadOf<E extends keyof ServerToClientEvents> = Parameters<ServerToClientEvents[E]>[0];
 
@@ -355,6 +355,16 @@ const tokenMapChanged: Reducer<PayloadOf<'token_map_changed'>> = (state, payload
   return tokens === state.tokens ? state : { ...state, tokens };
 };
 
+/**
+ * Whether a `token_map_changed` brings a token onto the DM's current map, in
+ * which case the DM console reloads that map's tokens through the map state
+ * request (the reducer cannot fetch).
+ */
+export function tokenArrivesOnCurrentMap(state: SessionViewState, payload: unknown): boolean {
+  const to = readId(payloadObject(payload).toMapId);
+  return to !== undefined && state.session !== null && to === state.session.map_id;
+}
+
 const playerTokenReady: Reducer<PayloadOf<'player_token_ready'>> = (state, payload) => {
   const id = tokenId(payload);
   return id === undefined ? state : { ...state, playerTokenId: id };
@@ -509,7 +519,8 @@ const measureUpdate: Reducer<PayloadOf<'measure_update'>> = (state, payload) => 
   }
   const entry: RemoteMeasurement = { name, meas, color: text(p.color) };
   const at = state.remoteMeasurements.findIndex((m) => m.name === name);
-  const list = at === -1 ? [...state.remoteMeasurements, entry] : state.remoteMeasurements.with(at, entry);
+  const list =
+    at === -1 ? [...state.remoteMeasurements, entry] : state.remoteMeasurements.map((m, i) => (i === at ? entry : m));
   return { ...state, remoteMeasurements: list };
 };
 
