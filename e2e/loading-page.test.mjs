@@ -166,6 +166,11 @@ describe('loading page', () => {
   it('has the layout and colours of the design', async (t) => {
     const { page } = await openLoadingPage({ urlsBeforeLoad: URLS });
     const look = await page.evaluate(() => {
+      // The turning spinner's box grows with its angle; measure it at rest.
+      for (const animation of document.getAnimations()) {
+        animation.pause();
+        animation.currentTime = 0;
+      }
       const css = (selector) => getComputedStyle(document.querySelector(selector));
       const rect = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
       const body = css('body');
