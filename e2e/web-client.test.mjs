@@ -109,6 +109,61 @@ describe('web client', () => {
     }
   });
 
+  it('printing shows only the print backdrop, its contents and what holds it', async () => {
+    const { page, errors } = await browser.newPage();
+    await page.goto(`${backend.url}/`);
+    await page.locator('#root h1').waitFor();
+    // A printable sheet the way the stat block and character sheet views mark theirs.
+    await page.evaluate(() => {
+      const holder = document.createElement('div');
+      holder.id = 'holder';
+      holder.style.cssText = 'position:fixed;inset:0;height:200px;overflow:hidden';
+      holder.innerHTML = `
+        <div id="beside">next to the sheet</div>
+        <div class="print-backdrop" id="backdrop" style="position:fixed;height:100px;overflow:auto">
+          <div class="print-sheet" id="sheet" style="border:2px solid red;border-radius:8px;box-shadow:0 0 4px #000">
+            <div class="stat-block print-section" id="block">Goblin</div>
+            <button class="no-print" id="close">Close</button>
+            <div class="print-only" id="footer">Printed from Wyrmhold</div>
+          </div>
+        </div>`;
+      document.body.append(holder);
+    });
+    const shown = () =>
+      page.evaluate(() =>
+        Object.fromEntries(
+          ['root', 'holder', 'beside', 'backdrop', 'sheet', 'block', 'close', 'footer'].map((id) => [
+            id,
+            getComputedStyle(document.getElementById(id)).display !== 'none',
+          ]),
+        ),
+      );
+    assert.deepEqual(await shown(), {
+      root: true, holder: true, beside: true, backdrop: true, sheet: true, block: true, close: true, footer: false,
+    });
+    await page.emulateMedia({ media: 'print' });
+    assert.deepEqual(await shown(), {
+      root: false, holder: true, beside: false, backdrop: true, sheet: true, block: true, close: false, footer: true,
+    });
+    const printed = await page.evaluate(() => {
+      const css = (id) => getComputedStyle(document.getElementById(id));
+      return {
+        holder: [css('holder').position, css('holder').overflow, css('holder').height !== '200px'],
+        backdrop: [css('backdrop').position, css('backdrop').overflow, css('backdrop').backgroundColor],
+        sheet: [css('sheet').maxWidth, css('sheet').borderTopWidth, css('sheet').borderRadius, css('sheet').boxShadow],
+        block: [css('block').backgroundColor, css('block').breakInside, css('block').printColorAdjust],
+      };
+    });
+    assert.deepEqual(printed, {
+      holder: ['static', 'visible', true],
+      backdrop: ['static', 'visible', 'rgb(255, 255, 255)'],
+      sheet: ['700px', '0px', '0px', 'none'],
+      block: ['rgb(253, 241, 220)', 'avoid', 'exact'],
+    });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   // path, heading, on-demand piece fetched for it (null: part of the entry script)
   const views = [
     ['/', 'Wyrmhold', null],
