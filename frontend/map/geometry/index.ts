@@ -3,3 +3,4 @@
 export * from './units';
 export * from './grid';
 export * from './zones';
+export * from './templates';
