@@ -268,7 +268,13 @@ describe('map library changes over HTTP', () => {
     assert.equal(dm.status, 200);
     const state = dm.body;
     assert.deepEqual(state.map, map);
-    const withoutId = (list) => list.map((item) => ({ ...item, id: undefined }));
+    // Records also carry their map id; the shape checked here is the rest.
+    const withoutId = (list) =>
+      list.map((item) => {
+        const shape = { ...item, id: undefined };
+        delete shape.map_id;
+        return shape;
+      });
     assert.ok(state.walls.every((w) => Number.isInteger(w.id)));
     assert.deepEqual(withoutId(state.walls), [{ id: undefined, type: 'polygon', points: [1, 2, 3, 4, 5, 6] }]);
     assert.deepEqual(withoutId(state.doors), [{ id: undefined, points: [10, 10, 60, 10], is_open: true, open_dir: -1, style: 'standard' }]);

@@ -1,6 +1,7 @@
 // Maps of a session and the map state bundle. Plain prepared statements; list
 // and flag columns leave here parsed, so callers see records as views read them.
 import type { Db } from './db';
+import { elementsOfMap, tokensOfMap } from './elements';
 
 export interface MapRecord {
   id: number;
@@ -96,7 +97,11 @@ export function setFloorLabel(db: Db, mapId: number, floorLabel: string): void {
 
 /** Deletes the map with everything on it; sessions showing it fall back to no map. */
 export function deleteMap(db: Db, mapId: number): boolean {
-  return db.prepare('DELETE FROM maps WHERE id = ?').run(mapId).changes > 0;
+  return db.transaction(() => {
+    // Ambience is keyed by map id without a reference (0 stands for no map).
+    db.prepare('DELETE FROM ambients WHERE map_id = ?').run(mapId);
+    return db.prepare('DELETE FROM maps WHERE id = ?').run(mapId).changes > 0;
+  })();
 }
 
 /** A new map with its walls, doors and lights, all or nothing. */
@@ -123,37 +128,6 @@ export function insertMapWithElements(
   })();
 }
 
-function parseList(text: unknown): unknown[] {
-  if (typeof text !== 'string') return [];
-  try {
-    const value: unknown = JSON.parse(text);
-    return Array.isArray(value) ? value : [];
-  } catch {
-    return [];
-  }
-}
-
-/** Turns the stored 0/1 flags into booleans and the JSON text columns into lists. */
-function record(
-  row: Record<string, unknown>,
-  flags: readonly string[],
-  lists: readonly string[],
-): Record<string, unknown> {
-  const out: Record<string, unknown> = { ...row };
-  for (const key of flags) if (key in out) out[key] = out[key] === 1;
-  for (const key of lists) if (key in out) out[key] = parseList(out[key]);
-  return out;
-}
-
-const TOKEN_FLAGS = ['is_player', 'is_dead', 'is_hidden', 'is_flying', 'in_combat', 'token_light_flicker'];
-
-/** One token as views read it; the owner is carried as `player_name`. */
-export function tokenRecord(row: Record<string, unknown>): Record<string, unknown> {
-  const token = record(row, TOKEN_FLAGS, ['conditions', 'senses']);
-  if ('owner_name' in token) token.player_name = token.owner_name ?? '';
-  return token;
-}
-
 /** Everything that lies on one map, as the map state request answers it. */
 export function mapStateBundle(db: Db, mapId: number): MapStateBundle | undefined {
   const row = db
@@ -161,23 +135,14 @@ export function mapStateBundle(db: Db, mapId: number): MapStateBundle | undefine
     .get(mapId) as (MapRecord & { spawn_col: number; spawn_row: number; spawn_radius: number }) | undefined;
   if (!row) return undefined;
   const { spawn_col: col, spawn_row: rowIndex, spawn_radius: radius, ...map } = row;
-  const all = (sql: string) => db.prepare(sql).all(mapId) as Record<string, unknown>[];
   return {
     map,
-    walls: all('SELECT id, type, points FROM walls WHERE map_id = ? ORDER BY id').map((r) => record(r, [], ['points'])),
-    doors: all('SELECT id, points, is_open, open_dir, style FROM doors WHERE map_id = ? ORDER BY id').map((r) =>
-      record(r, ['is_open'], ['points']),
-    ),
-    lights: all(
-      `SELECT id, x, y, bright_radius, dim_radius, color, direction, spread_angle, flicker, label
-         FROM lights WHERE map_id = ? ORDER BY id`,
-    ).map((r) => record(r, ['flicker'], [])),
-    magicalDarkness: all(
-      `SELECT id, zone_type, shape, x, y, radius, poly_points, feather_amount
-         FROM zones WHERE map_id = ? ORDER BY id`,
-    ).map((r) => record(r, [], ['poly_points'])),
-    dmMarkers: all('SELECT id, marker_type, label, note, grid_col, grid_row FROM dm_markers WHERE map_id = ? ORDER BY id'),
-    tokens: all('SELECT * FROM tokens WHERE map_id = ? ORDER BY id').map(tokenRecord),
+    walls: elementsOfMap(db, 'wall', mapId),
+    doors: elementsOfMap(db, 'door', mapId),
+    lights: elementsOfMap(db, 'light', mapId),
+    magicalDarkness: elementsOfMap(db, 'zone', mapId),
+    dmMarkers: elementsOfMap(db, 'marker', mapId),
+    tokens: tokensOfMap(db, mapId),
     spawnPoint: { col, row: rowIndex, radius },
   };
 }
