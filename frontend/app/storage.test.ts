@@ -34,12 +34,15 @@ describe('host mode', () => {
   it.each([
     ['a throwing store', broken],
     ['no store at all', null],
-  ])('%s means not host mode, even with ?host=1 only for the page itself', (_name, store) => {
+  ])('%s means not host mode', (_name, store) => {
     expect(resolveHostMode('', store)).toBe(false);
   });
 
-  it('?host=1 with a throwing store is not host mode', () => {
-    expect(resolveHostMode('?host=1', broken)).toBe(false);
+  it.each([
+    ['a throwing store', broken],
+    ['no store at all', null],
+  ])('?host=1 with %s is not host mode', (_name, store) => {
+    expect(resolveHostMode('?host=1', store)).toBe(false);
   });
 });
 

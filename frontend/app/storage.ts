@@ -48,12 +48,14 @@ export const HOST_MODE_KEY = 'corvane_host_mode';
  * tab-scoped storage, so it survives navigation in the tab but not a new tab.
  */
 export function resolveHostMode(search: string, store: KeyValueStore | null): boolean {
+  // Without tab storage host mode could not survive navigation, so it is off.
+  if (!store) return false;
   try {
     if (new URLSearchParams(search).get('host') === '1') {
-      store?.setItem(HOST_MODE_KEY, '1');
+      store.setItem(HOST_MODE_KEY, '1');
       return true;
     }
-    return store?.getItem(HOST_MODE_KEY) === '1';
+    return store.getItem(HOST_MODE_KEY) === '1';
   } catch {
     return false;
   }
