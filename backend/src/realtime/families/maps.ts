@@ -67,13 +67,26 @@ function updateCurrentMap(db: Db, sessionId: number, column: string, value: unkn
   return true;
 }
 
-export const changeGridSize: Handler<'change_grid_size'> = {
-  roles: ['dm'],
-  apply({ db }, binding, { gridSize }) {
-    if (!updateCurrentMap(db, binding.sessionId, 'grid_size', gridSize)) return [];
-    return [toSession('grid_size_changed', { gridSize })];
-  },
-};
+/** A one-column setting of the current map, broadcast to the session when there is one. */
+function currentMapSetting<E extends 'change_grid_size' | 'set_fow_blur' | 'set_fow_color' | 'set_ambient_light'>(
+  column: string,
+  event: Parameters<typeof toSession>[0],
+  field: string,
+): Handler<E> {
+  return {
+    roles: ['dm'],
+    apply({ db }, binding, payload) {
+      const value = (payload as Record<string, unknown>)[field];
+      if (!updateCurrentMap(db, binding.sessionId, column, value)) return [];
+      return [toSession(event, { [field]: value })];
+    },
+  };
+}
+
+export const changeGridSize = currentMapSetting<'change_grid_size'>('grid_size', 'grid_size_changed', 'gridSize');
+export const setFowBlur = currentMapSetting<'set_fow_blur'>('fow_blur', 'fow_blur_changed', 'blur');
+export const setFowColor = currentMapSetting<'set_fow_color'>('fow_color', 'fow_color_changed', 'color');
+export const setAmbientLight = currentMapSetting<'set_ambient_light'>('ambient_light', 'ambient_light_changed', 'ambientLight');
 
 export const changeGridStyle: Handler<'change_grid_style'> = {
   roles: ['dm'],
@@ -111,29 +124,5 @@ export const toggleFow: Handler<'toggle_fow'> = {
     db.prepare('UPDATE maps SET fow_enabled = 1 - fow_enabled WHERE id = ?').run(mapId);
     const { fow_enabled } = db.prepare('SELECT fow_enabled FROM maps WHERE id = ?').get(mapId) as { fow_enabled: number };
     return [toSession('fow_changed', { enabled: fow_enabled === 1 })];
-  },
-};
-
-export const setFowBlur: Handler<'set_fow_blur'> = {
-  roles: ['dm'],
-  apply({ db }, binding, { blur }) {
-    if (!updateCurrentMap(db, binding.sessionId, 'fow_blur', blur)) return [];
-    return [toSession('fow_blur_changed', { blur })];
-  },
-};
-
-export const setFowColor: Handler<'set_fow_color'> = {
-  roles: ['dm'],
-  apply({ db }, binding, { color }) {
-    if (!updateCurrentMap(db, binding.sessionId, 'fow_color', color)) return [];
-    return [toSession('fow_color_changed', { color })];
-  },
-};
-
-export const setAmbientLight: Handler<'set_ambient_light'> = {
-  roles: ['dm'],
-  apply({ db }, binding, { ambientLight }) {
-    if (!updateCurrentMap(db, binding.sessionId, 'ambient_light', ambientLight)) return [];
-    return [toSession('ambient_light_changed', { ambientLight })];
   },
 };
