@@ -10,8 +10,11 @@ import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
 import { LoginThrottle } from './auth/throttle';
 import { cookieSecret } from './auth/dm-cookie';
+import { creatureRoutes } from './http/creatures';
+import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
+import { versionRoutes } from './http/version';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
 
@@ -72,6 +75,9 @@ export function createServer(options: ServerOptions): GameServer {
   const api = [
     sessionRoutes({ db, throttle, cookieSecret: secret, masterPassword, now }),
     mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
+    creatureRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
+    languageRoutes({ db }),
+    versionRoutes(),
   ];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api }));
   const io = attachRealtime(httpServer, {

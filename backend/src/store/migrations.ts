@@ -265,4 +265,51 @@ export const MIGRATIONS: readonly Migration[] = [
       );
     `,
   },
+  {
+    version: 3,
+    description: 'the whole creature record, and the known languages seeded with both editions\' SRD languages',
+    sql: `
+      -- NULL in the new columns means the record does not carry the field.
+      ALTER TABLE creatures ADD COLUMN player_owner TEXT;
+      ALTER TABLE creatures ADD COLUMN is_player_character INTEGER;
+      ALTER TABLE creatures ADD COLUMN image_path TEXT;
+      ALTER TABLE creatures ADD COLUMN concentrating_on TEXT;
+      -- Every other field of the record, as one JSON object.
+      ALTER TABLE creatures ADD COLUMN data TEXT NOT NULL DEFAULT '{}';
+      ALTER TABLE creatures ADD COLUMN updated_at TEXT;
+      CREATE INDEX creatures_by_owner ON creatures(player_owner);
+
+      CREATE TABLE languages (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        slug TEXT NOT NULL UNIQUE,
+        category TEXT NOT NULL DEFAULT 'custom',
+        script TEXT
+      );
+      INSERT INTO languages (name, slug, category, script) VALUES
+        ('Common', 'common', 'standard', 'Common'),
+        ('Common Sign Language', 'common-sign-language', 'standard', NULL),
+        ('Dwarvish', 'dwarvish', 'standard', 'Dwarvish'),
+        ('Elvish', 'elvish', 'standard', 'Elvish'),
+        ('Giant', 'giant', 'standard', 'Dwarvish'),
+        ('Gnomish', 'gnomish', 'standard', 'Dwarvish'),
+        ('Goblin', 'goblin', 'standard', 'Dwarvish'),
+        ('Halfling', 'halfling', 'standard', 'Common'),
+        ('Orc', 'orc', 'standard', 'Dwarvish'),
+        ('Abyssal', 'abyssal', 'exotic', 'Infernal'),
+        ('Celestial', 'celestial', 'exotic', 'Celestial'),
+        ('Deep Speech', 'deep-speech', 'exotic', NULL),
+        ('Draconic', 'draconic', 'exotic', 'Draconic'),
+        ('Infernal', 'infernal', 'exotic', 'Infernal'),
+        ('Primordial', 'primordial', 'exotic', 'Dwarvish'),
+        ('Aquan', 'aquan', 'exotic', 'Dwarvish'),
+        ('Auran', 'auran', 'exotic', 'Dwarvish'),
+        ('Ignan', 'ignan', 'exotic', 'Dwarvish'),
+        ('Terran', 'terran', 'exotic', 'Dwarvish'),
+        ('Sylvan', 'sylvan', 'exotic', 'Elvish'),
+        ('Undercommon', 'undercommon', 'exotic', 'Elvish'),
+        ('Druidic', 'druidic', 'rare', NULL),
+        ('Thieves'' Cant', 'thieves-cant', 'rare', NULL);
+    `,
+  },
 ];
