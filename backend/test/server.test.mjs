@@ -92,6 +92,18 @@ describe('serving the web client', () => {
     ['/nowhere', 404, /^text\/plain/, null, 'Not found'],
     ['/dm/extra', 404, /^text\/plain/, null, 'Not found'],
   ];
+
+  it('opens the client for a page a browser asks for at an unknown path, never for files or the API', async () => {
+    const asPage = (p) => fetch(base + p, { headers: { Accept: 'text/html,application/xhtml+xml,*/*;q=0.8' } });
+    for (const p of ['/nowhere', '/dm/extra', '/play/old/link']) {
+      const res = await asPage(p);
+      assert.equal(res.status, 200, p);
+      assert.equal(await res.text(), FIXTURE['index.html'], p);
+    }
+    for (const p of ['/assets/missing-000.js', '/uploads/x', '/api/nope', '/missing.png']) {
+      assert.equal((await asPage(p)).status, 404, p);
+    }
+  });
   for (const [p, status, type, cache, body] of cases) {
     it(`GET ${p} → ${status}`, async () => {
       const res = await fetch(base + p);

@@ -39,7 +39,7 @@ export function createHttpApp({ webRoot, logger, dataDir, api = [] }: HttpAppOpt
     app.use('/sounds', storedFiles(path.join(dataDir, 'sounds')));
   }
 
-  app.get(CLIENT_ROUTES, (_req: Request, res: Response, next: NextFunction) => {
+  const sendIndex = (_req: Request, res: Response, next: NextFunction) => {
     res.sendFile('index.html', { root: webRoot, cacheControl: false, headers: { 'Cache-Control': 'no-cache' } }, (err) => {
       if (!err || res.headersSent) return;
       if ((err as NodeJS.ErrnoException).code === 'ENOENT' || (err as { status?: number }).status === 404) {
@@ -48,7 +48,8 @@ export function createHttpApp({ webRoot, logger, dataDir, api = [] }: HttpAppOpt
       }
       next(err);
     });
-  });
+  };
+  app.get(CLIENT_ROUTES, sendIndex);
 
   const assetsDir = path.join(webRoot, 'assets') + path.sep;
   app.use(
@@ -65,6 +66,16 @@ export function createHttpApp({ webRoot, logger, dataDir, api = [] }: HttpAppOpt
       },
     }),
   );
+
+  // A browser opening any other page (a stale or mistyped link) gets the client,
+  // which sends it to the landing page; files and API paths stay 404.
+  app.get(/^\/(?!api\/|uploads\/|sounds\/|assets\/|icons\/|socket\.io\/)[^.]*$/, (req, res, next) => {
+    if (req.headers.accept?.includes('text/html')) {
+      sendIndex(req, res, next);
+      return;
+    }
+    next();
+  });
 
   app.use((_req, res) => {
     res.status(404).type('text/plain').send('Not found');
