@@ -8,3 +8,4 @@ export * from './events';
 export * from './schemas';
 export * from './turn-order';
 export * from './http';
+export * from './creatures-http';
