@@ -194,9 +194,11 @@ export function deleteCreature(db: Db, id: number): boolean {
 /** Whether any creature or token still shows this stored image. */
 export function imagePathInUse(db: Db, imagePath: string): boolean {
   return (
-    db.prepare('SELECT 1 FROM creatures WHERE image_path = ? UNION ALL SELECT 1 FROM tokens WHERE image_path = ? LIMIT 1').get(
-      imagePath,
-      imagePath,
-    ) !== undefined
+    db
+      .prepare(
+        `SELECT 1 FROM creatures WHERE image_path = @path
+         UNION ALL SELECT 1 FROM tokens WHERE image_path = @path OR creature_image = @path LIMIT 1`,
+      )
+      .get({ path: imagePath }) !== undefined
   );
 }

@@ -267,7 +267,7 @@ export const MIGRATIONS: readonly Migration[] = [
   },
   {
     version: 3,
-    description: 'the whole creature record, and the known languages seeded with both editions\' SRD languages',
+    description: 'the whole creature record, tokens showing its portrait, and the known languages seeded with both editions\' SRD languages',
     sql: `
       -- NULL in the new columns means the record does not carry the field.
       ALTER TABLE creatures ADD COLUMN player_owner TEXT;
@@ -278,6 +278,8 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE creatures ADD COLUMN data TEXT NOT NULL DEFAULT '{}';
       ALTER TABLE creatures ADD COLUMN updated_at TEXT;
       CREATE INDEX creatures_by_owner ON creatures(player_owner);
+      -- A token shows its creature's portrait when it has none of its own.
+      ALTER TABLE tokens ADD COLUMN creature_image TEXT;
 
       CREATE TABLE languages (
         id INTEGER PRIMARY KEY,

@@ -6,8 +6,13 @@ import {
   updateToken,
   type TokenRow,
 } from '../../store/elements';
+import { toFiniteNumber } from '../../../../frontend/protocol/coerce';
+import { CREATURE_SIZES } from '../../../../frontend/rules/creature';
+import { abilityModifierOf } from '../../../../frontend/rules/derive';
+import { creatureById } from '../../store/creatures';
 import type { Db } from '../../store/db';
 import { currentMapId } from '../../store/sessions';
+import { concentrationCheck } from '../concentration';
 import { toMap, type Binding, type Handler, type Outgoing } from '../types';
 import { actingToken, sessionMap, targetMap, usableCreature } from './scope';
 
@@ -44,13 +49,48 @@ export const moveToken: Handler<'move_token'> = {
   },
 };
 
-export const updateTokenHp = tokenChange<{ tokenId: number; currentHp: number }>(
-  ['dm', 'player'],
-  'current_hp',
-  'token_hp_changed',
-  (p) => p.currentHp,
-  (p) => ({ tokenId: p.tokenId, currentHp: p.currentHp }),
-);
+/** What a token takes from the creature it shows: hit points, size, senses and portrait. */
+function tokenFieldsOf(creature: Record<string, unknown>): Record<string, unknown> {
+  const fields: Record<string, unknown> = { creature_image: typeof creature.image_path === 'string' ? creature.image_path : null };
+  const hp = toFiniteNumber(creature.hit_points);
+  if (hp !== undefined && hp >= 0) fields.current_hp = fields.max_hp = Math.round(hp);
+  if ((CREATURE_SIZES as readonly unknown[]).includes(creature.size)) fields.size = creature.size;
+  if (Array.isArray(creature.senses)) {
+    const senses = creature.senses.filter(
+      (s): s is { type: string; range?: unknown } => typeof s === 'object' && s !== null && typeof s.type === 'string',
+    );
+    fields.senses = senses;
+    // The single sense older readers use: the first special one.
+    const special = senses.find((s) => s.type !== 'normal');
+    fields.vision_type = special?.type ?? 'normal';
+    fields.vision_range = special ? (toFiniteNumber(special.range) ?? 0) : 0;
+  }
+  return fields;
+}
+
+export const updateTokenHp: Handler<'update_token_hp'> = {
+  roles: ['dm', 'player'],
+  apply({ db }, binding, { tokenId, currentHp }) {
+    const token = actingToken(db, binding, tokenId);
+    if (!token) return [];
+    const updated = updateToken(db, token.id, { current_hp: currentHp });
+    const out: Outgoing[] = [aboutToken(updated, 'token_hp_changed', { tokenId, currentHp })];
+    const creature = token.creature_id === null ? undefined : creatureById(db, token.creature_id);
+    const check =
+      creature && token.player_name
+        ? concentrationCheck({
+            tokenId,
+            hitPointsBefore: token.current_hp,
+            hitPointsAfter: updated.current_hp,
+            concentratingOn: typeof creature.concentrating_on === 'string' ? creature.concentrating_on : '',
+            // A stored save is the whole bonus; without proficiency it is the modifier.
+            conSaveBonus: toFiniteNumber(creature.save_con) ?? abilityModifierOf(creature, 'CON'),
+          })
+        : undefined;
+    if (check) out.push({ to: { kind: 'player', name: token.player_name }, event: 'concentration_check', payload: check });
+    return out;
+  },
+};
 
 export const updateTokenTempHp = tokenChange<{ tokenId: number; tempHp: number }>(
   ['dm', 'player'],
@@ -140,6 +180,7 @@ export const addToken: Handler<'add_token'> = {
     const creature = usableCreature(db, binding.sessionId, creatureId);
     if (map === undefined || !creature) return [];
     const token = insertToken(db, {
+      ...tokenFieldsOf(creatureById(db, creature.id)!),
       session_id: binding.sessionId,
       map_id: map,
       creature_id: creature.id,
@@ -201,15 +242,17 @@ function spawnPlayerToken(
   const cell = mapId === null ? { col: 0, row: 0 } : arrivalCell(db, mapId, null);
   const creature = usableCreature(db, sessionId, options.creatureId);
   return insertToken(db, {
+    size: options.size,
+    current_hp: options.maxHp,
+    max_hp: options.maxHp,
+    // The character's own numbers win over what the console sent along.
+    ...(creature ? tokenFieldsOf(creatureById(db, creature.id)!) : {}),
     session_id: sessionId,
     map_id: mapId,
     creature_id: creature?.id ?? null,
     name: creature?.name ?? playerName,
     owner_name: playerName,
     is_player: true,
-    size: options.size,
-    current_hp: options.maxHp,
-    max_hp: options.maxHp,
     grid_col: cell.col,
     grid_row: cell.row,
     created_at: new Date(options.now).toISOString(),
