@@ -34,6 +34,12 @@ describe('tokens of library creatures', () => {
     ana.socket.emit('create_player_token', { sessionId, playerName: 'Ana', maxHp: 20, size: 'medium', creatureId: hero.id });
     const own = (await spawned).token;
     assert.deepEqual([own.name, own.max_hp, own.current_hp, own.size, own.creature_image], ['Ana the Bold', 31, 31, 'small', hero.image_path]);
+
+    const other = await storeCreature(game, { name: 'Ana the Second', hit_points: 12, size: 'medium', is_player_character: true, player_owner: 'Ana' });
+    const refreshed = nextEvent(dm.socket, 'token_refreshed');
+    ana.socket.emit('update_player_token_from_creature', { tokenId: own.id, creatureId: other.id });
+    const switched = (await refreshed).token;
+    assert.deepEqual([switched.name, switched.max_hp, switched.size, switched.creature_image], ['Ana the Second', 12, 'medium', other.image_path]);
   });
 
   it("ask the owning player for a concentration save when their concentrating character's token loses hit points", async (t) => {

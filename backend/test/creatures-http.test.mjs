@@ -168,6 +168,7 @@ describe('creature records over HTTP', () => {
       ['field name with brackets', [...base, ['loot[0]', 'x']], {}, 400, /loot/],
       ['portrait that is no image', base, { image: { bytes: SVG, filename: 'p.svg', type: 'image/svg+xml' } }, 400, /not a PNG, JPEG, WebP or GIF/],
       ['oversized portrait', base, { image: { bytes: Buffer.concat([png(4, 4), Buffer.alloc(11 * 1024 * 1024)]) } }, 413, /too large \(at most 10 MB\)/],
+      ['oversized body', [...base, ...Array.from({ length: 10 }, (_, i) => [`notes_${i}`, 'x'.repeat(1900 * 1024)])], {}, 413, /^The request is too large \(at most 18 MB\)$/],
       ['second file field', base, { picture: { bytes: png(2, 2) } }, 400, /Unexpected file field "picture"/],
     ];
     const before = dump(game.db);

@@ -51,6 +51,7 @@ const NOT_YOURS = "Only the DM or the character's player may change this creatur
 const MAX_PORTRAIT_PIXELS = 25_000_000;
 const MAX_IDS = 1000;
 const MAX_SEARCH = 200;
+const MAX_RECORD_TEXT = 8 * 1024 * 1024;
 // Portraits this router named itself: the only files it ever deletes, and the
 // only stored paths an import may carry over.
 const STORED_PORTRAIT = /^creatures\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
@@ -102,8 +103,10 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
   // A whole record is about a hundred parts; spell and inventory lists can be long.
   const recordForm = multer({
     storage: multer.memoryStorage(),
-    limits: { fileSize: maxImageBytes, files: 1, fields: 500, fieldSize: 4 * 1024 * 1024, parts: 501 },
+    limits: { fileSize: maxImageBytes, files: 1, fields: 500, fieldSize: 2 * 1024 * 1024, parts: 501 },
   }).single('image');
+  // Bounds the whole body too, not only each part: the portrait and the text of one record.
+  const maxRecordBody = maxImageBytes + MAX_RECORD_TEXT;
   const importForm = multer({
     storage: multer.memoryStorage(),
     limits: { fileSize: maxImportBytes, files: 1, fields: 10, fieldSize: 1024, parts: 11 },
@@ -130,6 +133,9 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
   async function saveBody(req: Request, res: Response): Promise<{ changes: Record<string, unknown>; image?: Buffer }> {
     try {
       if (req.is('multipart/form-data')) {
+        if (Number(req.headers['content-length'] ?? 0) > maxRecordBody) {
+          throw new HttpError(413, `The request is too large (at most ${byteSize(maxRecordBody)})`);
+        }
         await read(req, res, recordForm, maxImageBytes);
         return { changes: formChanges((req.body ?? {}) as Record<string, unknown>), image: req.file?.buffer };
       }

@@ -294,7 +294,11 @@ export const updatePlayerTokenFromCreature: Handler<'update_player_token_from_cr
     const token = actingToken(db, binding, tokenId);
     const creature = usableCreature(db, binding.sessionId, creatureId);
     if (!token || !creature) return [];
-    const updated = updateToken(db, tokenId, { creature_id: creature.id, name: creature.name });
+    const updated = updateToken(db, tokenId, {
+      ...tokenFieldsOf(creatureById(db, creature.id)!),
+      creature_id: creature.id,
+      name: creature.name,
+    });
     return [aboutToken(updated, 'token_refreshed', { token: updated })];
   },
 };
