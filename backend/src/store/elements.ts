@@ -61,8 +61,8 @@ export const KINDS = {
 export type Kind = keyof typeof KINDS;
 
 export function toRecord(kind: Kind, row: Row): ElementRecord {
-  const spec = KINDS[kind];
-  return flags(lists({ ...row }, spec.lists), spec.flags) as ElementRecord;
+  const stored = KINDS[kind];
+  return flags(lists({ ...row }, stored.lists), stored.flags) as ElementRecord;
 }
 
 export function elementById(db: Db, kind: Kind, id: number): (ElementRecord & { map_id: number }) | undefined {
