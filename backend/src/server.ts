@@ -11,6 +11,7 @@ import { serverUrls } from './net';
 import { LoginThrottle } from './auth/throttle';
 import { cookieSecret } from './auth/dm-cookie';
 import { creatureRoutes } from './http/creatures';
+import { homebrewRoutes } from './http/homebrew';
 import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
@@ -76,6 +77,7 @@ export function createServer(options: ServerOptions): GameServer {
     sessionRoutes({ db, throttle, cookieSecret: secret, masterPassword, now }),
     mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     creatureRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
+    homebrewRoutes({ db, cookieSecret: secret, logger, now }),
     languageRoutes({ db }),
     versionRoutes(),
   ];

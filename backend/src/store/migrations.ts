@@ -314,4 +314,37 @@ export const MIGRATIONS: readonly Migration[] = [
         ('Thieves'' Cant', 'thieves-cant', 'rare', NULL);
     `,
   },
+  {
+    version: 4,
+    description: 'homebrew races (with sub-races), backgrounds and classes',
+    sql: `
+      CREATE TABLE custom_races (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        edition TEXT NOT NULL DEFAULT 'custom' CHECK (edition IN ('srd2014', 'srd2024', 'custom')),
+        -- A sub-race goes with its parent.
+        parent_id INTEGER REFERENCES custom_races(id) ON DELETE CASCADE,
+        data TEXT NOT NULL DEFAULT '{}',
+        created_at TEXT NOT NULL,
+        updated_at TEXT NOT NULL
+      );
+      CREATE INDEX custom_races_by_parent ON custom_races(parent_id);
+
+      CREATE TABLE custom_backgrounds (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        data TEXT NOT NULL DEFAULT '{}',
+        created_at TEXT NOT NULL,
+        updated_at TEXT NOT NULL
+      );
+
+      CREATE TABLE custom_classes (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        data TEXT NOT NULL DEFAULT '{}',
+        created_at TEXT NOT NULL,
+        updated_at TEXT NOT NULL
+      );
+    `,
+  },
 ];
