@@ -15,6 +15,7 @@ import { homebrewRoutes } from './http/homebrew';
 import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
+import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
 import { versionRoutes } from './http/version';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
@@ -80,8 +81,10 @@ export function createServer(options: ServerOptions): GameServer {
     homebrewRoutes({ db, cookieSecret: secret, logger, now }),
     languageRoutes({ db }),
     versionRoutes(),
+    terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
   ];
-  const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api }));
+  const ownJsonBodies = [TERRAIN_IMPORT_PATH];
+  const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api, ownJsonBodies }));
   const io = attachRealtime(httpServer, {
     db,
     logger,

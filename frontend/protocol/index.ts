@@ -9,3 +9,4 @@ export * from './schemas';
 export * from './turn-order';
 export * from './http';
 export * from './creatures-http';
+export * from './terrain-http';

@@ -16,19 +16,22 @@ export interface HttpAppOptions {
   dataDir?: string;
   /** Routers mounted under /api, in order. */
   api?: express.Router[];
+  /** Paths under /api whose routers read their own JSON bodies (larger than 1 MB). */
+  ownJsonBodies?: string[];
 }
 
 // Stored files: no directory listings, no dotfiles, no redirects to a slash.
 const storedFiles = (root: string) =>
   express.static(root, { index: false, redirect: false, dotfiles: 'deny', fallthrough: false });
 
-export function createHttpApp({ webRoot, logger, dataDir, api = [] }: HttpAppOptions): express.Express {
+export function createHttpApp({ webRoot, logger, dataDir, api = [], ownJsonBodies = [] }: HttpAppOptions): express.Express {
   const app = express();
   app.disable('x-powered-by');
   // Behind no proxy: the client address is the socket's own.
   app.set('trust proxy', false);
 
-  app.use('/api', express.json({ limit: '1mb' }));
+  const json = express.json({ limit: '1mb' });
+  app.use('/api', (req, res, next) => (ownJsonBodies.includes(req.path) ? next() : json(req, res, next)));
   for (const router of api) app.use('/api', router);
   app.use('/api', (_req, res) => {
     res.status(404).json({ error: 'Not found' });

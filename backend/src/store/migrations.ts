@@ -347,4 +347,12 @@ export const MIGRATIONS: readonly Migration[] = [
       );
     `,
   },
+  {
+    version: 5,
+    description: 'wall outlines of terrain library pieces',
+    sql: `
+      -- JSON list of polygons of {col, row} fractions of the image box; NULL: no walls.
+      ALTER TABLE terrain_library ADD COLUMN custom_walls TEXT;
+    `,
+  },
 ];

@@ -1,0 +1,388 @@
+// The terrain library over HTTP: list, create with an image, edit (walls
+// included), delete, and export/import as one JSON file carrying its images.
+//
+// The library is shared by every session on this server: a DM of any session
+// may change it (a piece bound to one session only by that session's DM).
+// Reads are open.
+import { randomBytes } from 'node:crypto';
+import { readFile, mkdir, unlink, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import express, { type Request, type Response } from 'express';
+import multer from 'multer';
+import { z } from 'zod';
+import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { errorMessage, type Logger } from '../log';
+import { ImageError, probeImage, type ImageInfo } from '../media/images';
+import type { Db } from '../store/db';
+import { sessionExists } from '../store/maps';
+import {
+  deleteTerrain,
+  insertTerrain,
+  insertTerrainPieces,
+  listTerrain,
+  terrainById,
+  terrainImageInUse,
+  terrainRecord,
+  updateTerrain,
+  type TerrainFields,
+  type TerrainLibraryRow,
+} from '../store/terrain';
+
+export interface TerrainRoutesDeps {
+  db: Db;
+  dataDir: string;
+  cookieSecret: Buffer;
+  logger: Logger;
+  /** Largest accepted image in bytes; 20 MB unless set. */
+  maxImageBytes?: number;
+}
+
+export const MAX_TERRAIN_NAME = 120;
+/** The import route's JSON body limit: the whole library with its images. */
+export const TERRAIN_IMPORT_PATH = '/terrain/library/import';
+export const MAX_TERRAIN_IMPORT_BYTES = 200 * 1024 * 1024;
+const DEFAULT_MAX_IMAGE = 20 * 1024 * 1024;
+const MAX_PIXELS = 50_000_000;
+const MAX_PIECES = 1000;
+const DM_REQUIRED = 'DM login required';
+// Images this router named itself: the only files it deletes or exports.
+const STORED_IMAGE = /^terrain\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
+const EXPORT_FORMAT = 'wyrmhold-terrain';
+
+class HttpError extends Error {
+  constructor(
+    readonly status: number,
+    message: string,
+  ) {
+    super(message);
+  }
+}
+
+function positiveId(value: unknown): number | undefined {
+  if (typeof value !== 'string' || !/^\d{1,15}$/.test(value)) return undefined;
+  const id = Number(value);
+  return id > 0 ? id : undefined;
+}
+
+const byteSize = (bytes: number) =>
+  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
+
+// Sizes in cells within what a placed piece may take.
+const size = (field: string) =>
+  z.number(`${field} must be a number`).finite(`${field} must be a number`).min(0.1, `${field} must be at least 0.1`).max(1000, `${field} must be at most 1000`);
+const name = z
+  .string('name must be text')
+  .trim()
+  .min(1, 'Name cannot be empty')
+  .max(MAX_TERRAIN_NAME, `Name is too long (at most ${MAX_TERRAIN_NAME} characters)`);
+const fraction = z.number('Wall points must be numbers').finite('Wall points must be numbers').min(0, 'Wall points must be from 0 to 1').max(1, 'Wall points must be from 0 to 1');
+const walls = z
+  .array(
+    z.array(z.object({ col: fraction, row: fraction }, 'A wall point is {col, row}').strip(), 'A wall polygon is a list of points')
+      .min(2, 'A wall polygon needs at least 2 points')
+      .max(1000, 'A wall polygon has at most 1000 points'),
+    'custom_walls must be a list of polygons or null',
+  )
+  .max(500, 'At most 500 wall polygons')
+  .nullable();
+const patchBody = z.object(
+  {
+    name: z.string('name must be text').optional(),
+    default_w: size('default_w').optional(),
+    default_h: size('default_h').optional(),
+    hide_until_revealed: z.boolean('hide_until_revealed must be true or false').optional(),
+    custom_walls: walls.optional(),
+  },
+  'Send a JSON object',
+);
+const importEntry = z.object(
+  {
+    name,
+    default_w: size('default_w').optional(),
+    default_h: size('default_h').optional(),
+    hide_until_revealed: z.boolean('hide_until_revealed must be true or false').optional(),
+    custom_walls: walls.optional(),
+    image: z.string('image must be a data URL'),
+  },
+  'Each piece must be an object',
+);
+
+const firstIssue = (error: z.ZodError) => {
+  const issue = error.issues[0];
+  return issue ? issue.message : 'Invalid request';
+};
+
+function formSize(value: unknown, field: string): number {
+  if (value === undefined || value === '') return 1;
+  const parsed = size(field).safeParse(typeof value === 'string' ? Number(value) : NaN);
+  if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
+  return parsed.data;
+}
+
+function formFlag(value: unknown): boolean {
+  if (value === undefined || value === '' || value === 'false') return false;
+  if (value === 'true') return true;
+  throw new HttpError(400, 'hide_until_revealed must be "true" or "false"');
+}
+
+const DATA_URL = /^data:([\w.+-]+\/[\w.+-]+)?;base64,([A-Za-z0-9+/]*={0,2})$/;
+
+function imageOf(bytes: Buffer, label: string): ImageInfo {
+  try {
+    return probeImage(bytes, MAX_PIXELS);
+  } catch (err) {
+    if (err instanceof ImageError) throw new HttpError(400, `${label}${err.message}`);
+    throw err;
+  }
+}
+
+export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
+  const { db, dataDir, cookieSecret, logger } = deps;
+  const maxImageBytes = deps.maxImageBytes ?? DEFAULT_MAX_IMAGE;
+  const uploadsDir = path.join(dataDir, 'uploads');
+  const router = express.Router();
+
+  const form = multer({
+    storage: multer.memoryStorage(),
+    limits: { fileSize: maxImageBytes, files: 1, fields: 10, fieldSize: 4096, parts: 11 },
+  }).single('image');
+
+  /** A DM proof for the piece's session, or for the shared library one of any session here. */
+  function isDm(req: Request, sessionId: number | null): boolean {
+    if (sessionId !== null) return hasDmProof(req, cookieSecret, sessionId);
+    for (const cookie of Object.keys(parseCookies(req.headers.cookie))) {
+      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(cookie);
+      if (!match) continue;
+      const id = Number(match[1]);
+      if (dmCookieName(id) === cookie && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return true;
+    }
+    return false;
+  }
+
+  function readForm(req: Request, res: Response): Promise<void> {
+    return new Promise((resolve, reject) => {
+      form(req, res, (err: unknown) => {
+        if (!err) return resolve();
+        if (err instanceof multer.MulterError) {
+          if (err.code === 'LIMIT_FILE_SIZE') return reject(new HttpError(413, `The image is too large (at most ${byteSize(maxImageBytes)})`));
+          if (err.code === 'LIMIT_UNEXPECTED_FILE' || err.code === 'LIMIT_FILE_COUNT') {
+            return reject(new HttpError(400, `Unexpected file field "${err.field ?? ''}"; send one file as "image"`));
+          }
+          return reject(new HttpError(400, `The upload was refused: ${err.message}`));
+        }
+        reject(new HttpError(400, `The upload could not be read: ${errorMessage(err)}`));
+      });
+    });
+  }
+
+  function storedRow(req: Request): TerrainLibraryRow {
+    const id = positiveId(req.params.id);
+    const row = id === undefined ? undefined : terrainById(db, id);
+    if (!row) throw new HttpError(404, 'Terrain piece not found');
+    if (!isDm(req, row.session_id)) throw new HttpError(403, DM_REQUIRED);
+    return row;
+  }
+
+  /** Writes every image under a fresh name, then runs `store`; on any failure no file stays. */
+  async function withImages<T>(images: { bytes: Buffer; info: ImageInfo }[], store: (paths: string[]) => T): Promise<T> {
+    const written: string[] = [];
+    try {
+      await mkdir(path.join(uploadsDir, 'terrain'), { recursive: true });
+      for (const image of images) {
+        const imagePath = `terrain/${randomBytes(16).toString('hex')}.${image.info.ext}`;
+        await writeFile(path.join(uploadsDir, imagePath), image.bytes, { flag: 'wx' });
+        written.push(imagePath);
+      }
+      return store(written);
+    } catch (err) {
+      await Promise.all(written.map((p) => unlink(path.join(uploadsDir, p)).catch(() => {})));
+      throw err;
+    }
+  }
+
+  async function dropImage(imagePath: string): Promise<void> {
+    if (!STORED_IMAGE.test(imagePath) || terrainImageInUse(db, imagePath)) return;
+    try {
+      await unlink(path.join(uploadsDir, imagePath));
+    } catch (err) {
+      if ((err as NodeJS.ErrnoException).code !== 'ENOENT') {
+        logger.warn('could not remove a terrain image', { imagePath, error: errorMessage(err) });
+      }
+    }
+  }
+
+  const importText = express.text({ type: () => true, limit: MAX_TERRAIN_IMPORT_BYTES });
+
+  /** The import body, read here with its own size limit. */
+  async function readImportFile(req: Request, res: Response): Promise<unknown> {
+    await new Promise<void>((resolve, reject) => {
+      importText(req, res, (err: unknown) => {
+        if (!err) return resolve();
+        const type = (err as { type?: unknown }).type;
+        if (type === 'entity.too.large') reject(new HttpError(413, `The file is too large (at most ${byteSize(MAX_TERRAIN_IMPORT_BYTES)})`));
+        else reject(new HttpError(400, `The file could not be read: ${errorMessage(err)}`));
+      });
+    });
+    // Already parsed when another parser took the body first.
+    if (typeof req.body !== 'string') return req.body;
+    try {
+      return JSON.parse(req.body);
+    } catch {
+      throw new HttpError(400, 'The file is not JSON');
+    }
+  }
+
+  const handle =
+    (fn: (req: Request, res: Response) => Promise<void> | void) =>
+    async (req: Request, res: Response): Promise<void> => {
+      try {
+        await fn(req, res);
+      } catch (err) {
+        if (!(err instanceof HttpError)) throw err;
+        res.status(err.status).json({ error: err.message });
+      }
+    };
+
+  router.get(
+    '/terrain/library',
+    handle((req, res) => {
+      const given = req.query.session_id;
+      const sessionId = given === undefined ? undefined : positiveId(given);
+      if (given !== undefined && sessionId === undefined) throw new HttpError(400, 'session_id must be a session id');
+      res.json(listTerrain(db, sessionId).map(terrainRecord));
+    }),
+  );
+
+  router.post(
+    '/terrain/library',
+    handle(async (req, res) => {
+      // Checked before the body is read: a stranger's upload is never buffered.
+      if (!isDm(req, null)) throw new HttpError(403, DM_REQUIRED);
+      if (!req.is('multipart/form-data')) throw new HttpError(400, 'Send the piece as multipart/form-data');
+      await readForm(req, res);
+      const body = (req.body ?? {}) as Record<string, unknown>;
+      const parsedName = name.safeParse(body.name);
+      if (!parsedName.success) throw new HttpError(400, firstIssue(parsedName.error));
+      const fields: TerrainFields = {
+        name: parsedName.data,
+        default_w: formSize(body.default_w, 'default_w'),
+        default_h: formSize(body.default_h, 'default_h'),
+        hide_until_revealed: formFlag(body.hide_until_revealed),
+        custom_walls: null,
+      };
+      if (!req.file) throw new HttpError(400, 'No image was sent (form field "image")');
+      const bytes = req.file.buffer;
+      const info = imageOf(bytes, '');
+      const id = await withImages([{ bytes, info }], ([imagePath]) => insertTerrain(db, fields, imagePath!));
+      logger.info('terrain piece created', { terrainId: id });
+      res.status(201).json(terrainRecord(terrainById(db, id)!));
+    }),
+  );
+
+  router.get(
+    '/terrain/library/export',
+    handle(async (_req, res) => {
+      const pieces = [];
+      for (const row of listTerrain(db)) {
+        let bytes: Buffer;
+        try {
+          if (!STORED_IMAGE.test(row.lib_image_path)) throw new Error('not a stored image');
+          bytes = await readFile(path.join(uploadsDir, row.lib_image_path));
+        } catch (err) {
+          // A piece whose image is gone cannot be imported anywhere: left out, and logged.
+          logger.warn('terrain piece left out of the export', { terrainId: row.id, error: errorMessage(err) });
+          continue;
+        }
+        const record = terrainRecord(row);
+        const mime = imageOf(bytes, '').mime;
+        pieces.push({
+          name: record.name,
+          default_w: record.default_w,
+          default_h: record.default_h,
+          hide_until_revealed: record.hide_until_revealed,
+          custom_walls: record.custom_walls,
+          image: `data:${mime};base64,${bytes.toString('base64')}`,
+        });
+      }
+      res.setHeader('Content-Disposition', 'attachment; filename="terrain-library.json"');
+      res.json({ format: EXPORT_FORMAT, version: 1, terrain: pieces });
+    }),
+  );
+
+  router.post(
+    TERRAIN_IMPORT_PATH,
+    handle(async (req, res) => {
+      if (!isDm(req, null)) throw new HttpError(403, DM_REQUIRED);
+      if (!req.is('application/json')) throw new HttpError(400, 'Send the export file as a JSON body');
+      const file = await readImportFile(req, res);
+      const list = Array.isArray(file) ? file : file && typeof file === 'object' ? (file as { terrain?: unknown }).terrain : undefined;
+      if (!Array.isArray(list)) throw new HttpError(400, 'The file is not a terrain library export (no "terrain" list)');
+      if (list.length > MAX_PIECES) throw new HttpError(400, `The file holds more than ${MAX_PIECES} pieces`);
+      // Every entry is checked before anything is written: all or nothing.
+      const pieces = list.map((entry: unknown, index) => {
+        const label = `Piece ${index + 1} of the file: `;
+        const parsed = importEntry.safeParse(entry);
+        if (!parsed.success) throw new HttpError(400, label + firstIssue(parsed.error));
+        const match = DATA_URL.exec(parsed.data.image);
+        if (!match) throw new HttpError(400, `${label}image must be a base64 data URL`);
+        const bytes = Buffer.from(match[2]!, 'base64');
+        if (bytes.length > maxImageBytes) throw new HttpError(413, `${label}the image is too large (at most ${byteSize(maxImageBytes)})`);
+        const info = imageOf(bytes, label);
+        const fields: TerrainFields = {
+          name: parsed.data.name,
+          default_w: parsed.data.default_w ?? 1,
+          default_h: parsed.data.default_h ?? 1,
+          hide_until_revealed: parsed.data.hide_until_revealed ?? false,
+          custom_walls: parsed.data.custom_walls ?? null,
+        };
+        return { fields, bytes, info };
+      });
+      const ids = await withImages(pieces, (paths) =>
+        insertTerrainPieces(
+          db,
+          pieces.map((p, i) => ({ fields: p.fields, imagePath: paths[i]! })),
+        ),
+      );
+      logger.info('terrain pieces imported', { count: ids.length });
+      res.json({ terrain: ids.map((id) => terrainRecord(terrainById(db, id)!)) });
+    }),
+  );
+
+  router.patch(
+    '/terrain/library/:id',
+    handle((req, res) => {
+      const row = storedRow(req);
+      const body = patchBody.safeParse(req.body);
+      if (!body.success) throw new HttpError(400, firstIssue(body.error));
+      const current = terrainRecord(row);
+      const given = body.data;
+      let newName = current.name;
+      if (given.name !== undefined && given.name.trim() !== '') {
+        const parsed = name.safeParse(given.name);
+        if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
+        newName = parsed.data;
+      }
+      updateTerrain(db, row.id, {
+        name: newName,
+        default_w: given.default_w ?? current.default_w,
+        default_h: given.default_h ?? current.default_h,
+        hide_until_revealed: given.hide_until_revealed ?? current.hide_until_revealed,
+        custom_walls: given.custom_walls === undefined ? current.custom_walls : given.custom_walls,
+      });
+      res.json(terrainRecord(terrainById(db, row.id)!));
+    }),
+  );
+
+  router.delete(
+    '/terrain/library/:id',
+    handle(async (req, res) => {
+      const row = storedRow(req);
+      deleteTerrain(db, row.id);
+      await dropImage(row.lib_image_path);
+      logger.info('terrain piece deleted', { terrainId: row.id });
+      res.status(204).end();
+    }),
+  );
+
+  return router;
+}
