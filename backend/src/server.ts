@@ -15,6 +15,7 @@ import { homebrewRoutes } from './http/homebrew';
 import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
+import { soundRoutes } from './http/sounds';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
 import { versionRoutes } from './http/version';
 import { attachRealtime } from './realtime/server';
@@ -44,6 +45,8 @@ export interface ServerOptions {
   masterPassword?: string;
   now?: () => Date;
   throttle?: LoginThrottle;
+  /** Largest accepted sound upload in bytes. */
+  maxSoundBytes?: number;
 }
 
 export interface GameServer {
@@ -79,6 +82,7 @@ export function createServer(options: ServerOptions): GameServer {
     mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     creatureRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     homebrewRoutes({ db, cookieSecret: secret, logger, now }),
+    soundRoutes({ db, dataDir, cookieSecret: secret, logger, maxSoundBytes: options.maxSoundBytes }),
     languageRoutes({ db }),
     versionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
