@@ -16,6 +16,7 @@ import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
 import { soundRoutes } from './http/sounds';
+import { spellRoutes } from './http/spells';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
 import { versionRoutes } from './http/version';
 import { attachRealtime } from './realtime/server';
@@ -86,6 +87,7 @@ export function createServer(options: ServerOptions): GameServer {
     languageRoutes({ db }),
     versionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
+    spellRoutes({ db, cookieSecret: secret, logger, now }),
   ];
   const ownJsonBodies = [TERRAIN_IMPORT_PATH];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api, ownJsonBodies }));

@@ -10,3 +10,4 @@ export * from './turn-order';
 export * from './http';
 export * from './creatures-http';
 export * from './terrain-http';
+export * from './spells-http';

@@ -355,4 +355,23 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE terrain_library ADD COLUMN custom_walls TEXT;
     `,
   },
+  {
+    version: 6,
+    description: 'the shared spell library',
+    sql: `
+      CREATE TABLE spell_library (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        -- One spell per name and edition; case and outer spaces do not count.
+        name_key TEXT NOT NULL,
+        edition TEXT NOT NULL DEFAULT '',
+        level INTEGER NOT NULL DEFAULT 0,
+        -- Every other field of the record, as one JSON object.
+        data TEXT NOT NULL DEFAULT '{}',
+        created_at TEXT NOT NULL,
+        updated_at TEXT NOT NULL,
+        UNIQUE (name_key, edition)
+      );
+    `,
+  },
 ];

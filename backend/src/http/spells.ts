@@ -1,0 +1,360 @@
+// The shared spell library over HTTP: list with filters, create (overwriting a
+// spell of the same name and edition), save, rename, delete one or all,
+// export by ids and import of an export file.
+//
+// Changes need the DM proof of any session on this server; reads are open.
+import express, { type Request, type Response } from 'express';
+import multer from 'multer';
+import { z } from 'zod';
+import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { errorMessage, type Logger } from '../log';
+import type { Db } from '../store/db';
+import { sessionExists } from '../store/maps';
+import {
+  deleteAllSpells,
+  deleteSpell,
+  insertSpell,
+  listSpells,
+  renameSpell,
+  spellById,
+  spellIdByKey,
+  spellKey,
+  updateSpell,
+  type SpellFields,
+} from '../store/spells';
+
+export interface SpellRoutesDeps {
+  db: Db;
+  cookieSecret: Buffer;
+  logger: Logger;
+  /** Largest accepted import file in bytes; 20 MB unless set. */
+  maxImportBytes?: number;
+  now?: () => Date;
+}
+
+const DM_REQUIRED = 'DM login required';
+const MAX_NAME = 200;
+const MAX_TEXT = 50_000;
+const MAX_IDS = 5000;
+const MAX_IMPORT = 10_000;
+
+class HttpError extends Error {
+  constructor(
+    readonly status: number,
+    message: string,
+  ) {
+    super(message);
+  }
+}
+
+function positiveId(value: unknown): number | undefined {
+  if (typeof value !== 'string' || !/^\d{1,15}$/.test(value)) return undefined;
+  const id = Number(value);
+  return id > 0 ? id : undefined;
+}
+
+const text = (field: string) => z.string(`${field} must be text`).max(MAX_TEXT, `${field} is too long`).default('');
+const name = z
+  .string('name must be text')
+  .trim()
+  .min(1, 'Name is required')
+  .max(MAX_NAME, `Name is too long (at most ${MAX_NAME} characters)`);
+
+// The spell record; fields left out take the values of a new spell.
+const spellBody = z.object(
+  {
+    name,
+    level: z.number('level must be a whole number from 0 to 9').int('level must be a whole number from 0 to 9').min(0, 'level must be a whole number from 0 to 9').max(9, 'level must be a whole number from 0 to 9').default(0),
+    type: z.enum(['utility', 'combat'], 'type must be "utility" or "combat"').default('utility'),
+    school: z
+      .enum(['', 'Abjuration', 'Conjuration', 'Divination', 'Enchantment', 'Evocation', 'Illusion', 'Necromancy', 'Transmutation'], 'school must be one of the eight schools or empty')
+      .default(''),
+    casting_time: text('casting_time'),
+    range_area: text('range_area'),
+    duration: text('duration'),
+    comp_v: z.boolean('comp_v must be true or false').default(false),
+    comp_s: z.boolean('comp_s must be true or false').default(false),
+    comp_m: z.boolean('comp_m must be true or false').default(false),
+    comp_m_text: text('comp_m_text'),
+    attack_save: z.enum(['', 'melee', 'ranged', 'save'], 'attack_save must be "melee", "ranged", "save" or empty').default(''),
+    save_ability: z.enum(['', 'STR', 'DEX', 'CON', 'INT', 'WIS', 'CHA'], 'save_ability must be an ability code or empty').default(''),
+    damage_entries: z
+      .array(
+        z.object({ damage: z.string('damage must be text').max(200), damage_type: z.string('damage_type must be text').max(200) }, 'A damage entry is {damage, damage_type}'),
+        'damage_entries must be a list',
+      )
+      .max(50)
+      .default([]),
+    extra_effects: text('extra_effects'),
+    description: text('description'),
+    allowed_classes: z.array(z.string('allowed_classes must be a list of class names').trim().min(1).max(100), 'allowed_classes must be a list of class names').max(100).default([]),
+    source: z.string('source must be text').max(200).default(''),
+    edition: z.enum(['', '2014', '2024'], 'edition must be "2014", "2024" or empty').default(''),
+  },
+  'Send the spell as a JSON object',
+);
+
+const firstIssue = (error: z.ZodError) => {
+  const issue = error.issues[0];
+  if (!issue) return 'Invalid spell';
+  const field = issue.path.length > 0 && !issue.message.includes(String(issue.path[0])) ? `${issue.path.join('.')}: ` : '';
+  return field + issue.message;
+};
+
+function spellFields(value: unknown): SpellFields {
+  const parsed = spellBody.safeParse(value);
+  if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
+  const { name: spellName, level, edition, ...rest } = parsed.data;
+  return { name: spellName, level, edition, rest };
+}
+
+// Words kept lower case inside a spell name ("Protection from Evil and Good").
+const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'with']);
+
+const titleWord = (word: string, first: boolean) =>
+  word
+    .split(/([/-])/)
+    .map((part) => {
+      const lower = part.toLowerCase();
+      if (part === '/' || part === '-' || lower === '') return part;
+      if (!first && SMALL_WORDS.has(lower)) return lower;
+      return lower[0]!.toUpperCase() + lower.slice(1);
+    })
+    .join('');
+
+/** The name a spell most likely has, and why it differs from the stored one (no reasons: it looks right). */
+export function suggestSpellName(current: string): { suggested: string; reasons: string[] } {
+  const reasons: string[] = [];
+  let name = current;
+  if (/[\u2018\u2019\u02bc`]/.test(name)) {
+    reasons.push('Curly or odd apostrophe');
+    name = name.replace(/[\u2018\u2019\u02bc`]/g, "'");
+  }
+  // Recognition leaves digits, footnote marks and punctuation around names.
+  const cleaned = name.replace(/[^\p{L}\s'/-]/gu, ' ').replace(/^[\s'/-]+|[\s'/-]+$/g, '');
+  if (cleaned.replace(/\s+/g, ' ') !== name.trim().replace(/\s+/g, ' ')) reasons.push('Stray characters');
+  const spaced = cleaned.replace(/\s+/g, ' ').trim();
+  if (name !== name.trim().replace(/\s+/g, ' ') && !reasons.includes('Stray characters')) reasons.push('Extra spaces');
+  const titled = spaced
+    .split(' ')
+    .map((word, i) => titleWord(word, i === 0))
+    .join(' ');
+  if (titled !== spaced) reasons.push('Letter case');
+  return { suggested: titled, reasons };
+}
+
+export function spellRoutes(deps: SpellRoutesDeps): express.Router {
+  const { db, cookieSecret, logger } = deps;
+  const maxImportBytes = deps.maxImportBytes ?? 20 * 1024 * 1024;
+  const now = deps.now ?? (() => new Date());
+  const router = express.Router();
+
+  const importForm = multer({
+    storage: multer.memoryStorage(),
+    limits: { fileSize: maxImportBytes, files: 1, fields: 5, fieldSize: 1024, parts: 6 },
+  }).single('file');
+
+  function isDm(req: Request): boolean {
+    for (const cookie of Object.keys(parseCookies(req.headers.cookie))) {
+      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(cookie);
+      if (!match) continue;
+      const id = Number(match[1]);
+      if (dmCookieName(id) === cookie && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return true;
+    }
+    return false;
+  }
+
+  function requireDm(req: Request): void {
+    if (!isDm(req)) throw new HttpError(403, DM_REQUIRED);
+  }
+
+  function storedId(req: Request): number {
+    const id = positiveId(req.params.id);
+    if (id === undefined || !spellById(db, id)) throw new HttpError(404, 'Spell not found');
+    return id;
+  }
+
+  const handle =
+    (fn: (req: Request, res: Response) => Promise<void> | void) =>
+    async (req: Request, res: Response): Promise<void> => {
+      try {
+        await fn(req, res);
+      } catch (err) {
+        if (!(err instanceof HttpError)) throw err;
+        res.status(err.status).json({ error: err.message });
+      }
+    };
+
+  router.get(
+    '/spell-library',
+    handle((req, res) => {
+      const { search, level, klass } = req.query;
+      if (search !== undefined && (typeof search !== 'string' || search.length > MAX_NAME)) throw new HttpError(400, 'search must be one text');
+      if (level !== undefined && (typeof level !== 'string' || !/^[0-9]$/.test(level))) {
+        throw new HttpError(400, 'level must be a number from 0 to 9');
+      }
+      if (klass !== undefined && (typeof klass !== 'string' || klass.length > 100)) throw new HttpError(400, 'klass must be one class name');
+      let spells = listSpells(db, { search: search?.trim() || undefined, level: level === undefined ? undefined : Number(level) });
+      const wanted = klass?.trim().toLowerCase();
+      if (wanted) {
+        spells = spells.filter(
+          (s) => Array.isArray(s.allowed_classes) && s.allowed_classes.some((c) => typeof c === 'string' && c.toLowerCase() === wanted),
+        );
+      }
+      res.json(spells);
+    }),
+  );
+
+  router.post(
+    '/spell-library',
+    handle((req, res) => {
+      requireDm(req);
+      const spell = spellFields(req.body);
+      const stamp = now().toISOString();
+      const id = db.transaction(() => {
+        const existing = spellIdByKey(db, spell.name, spell.edition);
+        if (existing === undefined) return { id: insertSpell(db, spell, stamp), created: true };
+        updateSpell(db, existing, spell, stamp);
+        return { id: existing, created: false };
+      })();
+      logger.info('spell saved', { spellId: id.id, created: id.created });
+      res.status(id.created ? 201 : 200).json({ ...spellById(db, id.id), _created: id.created });
+    }),
+  );
+
+  router.delete(
+    '/spell-library',
+    handle((req, res) => {
+      requireDm(req);
+      if (req.query.confirm !== 'yes') throw new HttpError(400, 'Deleting every spell needs confirm=yes');
+      const deleted = deleteAllSpells(db);
+      logger.info('spell library wiped', { deleted });
+      res.json({ deleted });
+    }),
+  );
+
+  router.get(
+    '/spell-library/export',
+    handle((req, res) => {
+      const given = req.query.ids;
+      const parts = typeof given === 'string' ? given.split(',').map((p) => p.trim()) : [];
+      const ids = parts.map(positiveId);
+      if (parts.length === 0 || parts.length > MAX_IDS || ids.some((id) => id === undefined)) {
+        throw new HttpError(400, 'ids must be spell ids separated by commas');
+      }
+      const spells = (ids as number[]).map((id) => {
+        const spell = spellById(db, id);
+        if (!spell) throw new HttpError(404, `Spell ${id} not found`);
+        return spell;
+      });
+      const day = now().toISOString().slice(0, 10);
+      res.setHeader('Content-Disposition', `attachment; filename="spells-export-${day}.json"`);
+      res.json({ format: 'wyrmhold-spells', version: 1, spells });
+    }),
+  );
+
+  router.post(
+    '/spell-library/import',
+    handle(async (req, res) => {
+      requireDm(req);
+      if (!req.is('multipart/form-data')) throw new HttpError(400, 'Send the file as multipart/form-data');
+      await new Promise<void>((resolve, reject) => {
+        importForm(req, res, (err: unknown) => {
+          if (!err) return resolve();
+          if (err instanceof multer.MulterError && err.code === 'LIMIT_FILE_SIZE') {
+            return reject(new HttpError(413, `The file is too large (at most ${Math.floor(maxImportBytes / (1024 * 1024))} MB)`));
+          }
+          reject(new HttpError(400, `The file could not be read: ${errorMessage(err)}`));
+        });
+      });
+      if (!req.file) throw new HttpError(400, 'No file was sent (form field "file")');
+      let parsed: unknown;
+      try {
+        parsed = JSON.parse(req.file.buffer.toString('utf8'));
+      } catch {
+        throw new HttpError(400, 'The file is not JSON');
+      }
+      const list: unknown = Array.isArray(parsed) ? parsed : parsed && typeof parsed === 'object' ? (parsed as { spells?: unknown }).spells : undefined;
+      if (!Array.isArray(list)) throw new HttpError(400, 'The file holds no list of spells');
+      if (list.length > MAX_IMPORT) throw new HttpError(400, `The file holds more than ${MAX_IMPORT} spells`);
+      const stamp = now().toISOString();
+      // One transaction: every accepted spell is stored, or none.
+      const imported = db.transaction(() => {
+        const seen = new Set<string>();
+        let count = 0;
+        for (const entry of list) {
+          let spell: SpellFields;
+          try {
+            spell = spellFields(entry);
+          } catch {
+            continue;
+          }
+          const key = `${spellKey(spell.name)}|${spell.edition}`;
+          if (seen.has(key) || spellIdByKey(db, spell.name, spell.edition) !== undefined) continue;
+          seen.add(key);
+          insertSpell(db, spell, stamp);
+          count += 1;
+        }
+        return count;
+      })();
+      logger.info('spells imported', { imported, total: list.length });
+      res.json({ imported, total: list.length, skipped: list.length - imported });
+    }),
+  );
+
+  router.get(
+    '/spell-library/review',
+    handle((_req, res) => {
+      const spells = listSpells(db, {});
+      const taken = new Map(spells.map((s) => [`${spellKey(s.name)}|${String(s.edition ?? '')}`, s.id]));
+      const items = [];
+      for (const spell of spells) {
+        const { suggested, reasons } = suggestSpellName(spell.name);
+        if (reasons.length === 0 || suggested === '' || suggested === spell.name) continue;
+        const owner = taken.get(`${spellKey(suggested)}|${String(spell.edition ?? '')}`);
+        items.push({ id: spell.id, currentName: spell.name, suggestedName: suggested, reasons, conflict: owner !== undefined && owner !== spell.id });
+      }
+      res.json({ items });
+    }),
+  );
+
+  router.put(
+    '/spell-library/:id',
+    handle((req, res) => {
+      requireDm(req);
+      const id = storedId(req);
+      const spell = spellFields(req.body);
+      const other = spellIdByKey(db, spell.name, spell.edition);
+      if (other !== undefined && other !== id) throw new HttpError(409, `Another spell is already named "${spell.name}"`);
+      updateSpell(db, id, spell, now().toISOString());
+      res.json(spellById(db, id));
+    }),
+  );
+
+  router.patch(
+    '/spell-library/:id/rename',
+    handle((req, res) => {
+      requireDm(req);
+      const id = storedId(req);
+      const body = z.object({ name }, 'Send {name}').safeParse(req.body);
+      if (!body.success) throw new HttpError(400, firstIssue(body.error));
+      const spell = spellById(db, id)!;
+      const other = spellIdByKey(db, body.data.name, String(spell.edition ?? ''));
+      if (other !== undefined && other !== id) throw new HttpError(409, `Another spell is already named "${body.data.name}"`);
+      renameSpell(db, id, body.data.name, now().toISOString());
+      res.json(spellById(db, id));
+    }),
+  );
+
+  router.delete(
+    '/spell-library/:id',
+    handle((req, res) => {
+      requireDm(req);
+      const id = storedId(req);
+      deleteSpell(db, id);
+      res.status(204).end();
+    }),
+  );
+
+  return router;
+}
