@@ -33,6 +33,7 @@ import {
 import type { Db } from '../store/db';
 import { sessionExists } from '../store/maps';
 import { FieldError, formChanges, INSPIRATION_DIE, jsonChanges } from './creature-body';
+import { HttpError, byteSize, exportIds, handle, positiveId, uploadError } from './common';
 
 export interface CreatureRoutesDeps {
   db: Db;
@@ -57,38 +58,9 @@ const MAX_RECORD_TEXT = 8 * 1024 * 1024;
 const STORED_PORTRAIT = /^creatures\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
 const KNOWN_PORTRAIT = /^creatures\/(?:[0-9a-f]{32}\.(?:png|jpg|webp|gif)|default_player\.png)$/;
 
-class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
 
-function positiveId(value: unknown): number | undefined {
-  if (typeof value !== 'string' || !/^\d{1,15}$/.test(value)) return undefined;
-  const id = Number(value);
-  return id > 0 ? id : undefined;
-}
 
-const byteSize = (bytes: number) =>
-  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
 
-function uploadError(err: unknown, maxBytes: number): HttpError {
-  if (err instanceof multer.MulterError) {
-    switch (err.code) {
-      case 'LIMIT_FILE_SIZE':
-        return new HttpError(413, `The file is too large (at most ${byteSize(maxBytes)})`);
-      case 'LIMIT_UNEXPECTED_FILE':
-      case 'LIMIT_FILE_COUNT':
-        return new HttpError(400, `Unexpected file field "${err.field ?? ''}"; send one file`);
-      default:
-        return new HttpError(400, `The request was refused: ${err.message}`);
-    }
-  }
-  return new HttpError(400, `The request could not be read: ${errorMessage(err)}`);
-}
 
 const asText = (value: unknown) => (typeof value === 'string' ? value.trim() : undefined);
 
@@ -114,7 +86,7 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
 
   const read = (req: Request, res: Response, parser: express.RequestHandler, maxBytes: number) =>
     new Promise<void>((resolve, reject) => {
-      parser(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes)) : resolve()));
+      parser(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'request')) : resolve()));
     });
 
   /** A DM proof for the creature's session, or for the shared library one of any session here. */
@@ -207,16 +179,6 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
     if ('is_player_character' in changes && changes.is_player_character !== true) throw new HttpError(403, NOT_YOURS);
   }
 
-  const handle =
-    (fn: (req: Request, res: Response) => Promise<void> | void) =>
-    async (req: Request, res: Response): Promise<void> => {
-      try {
-        await fn(req, res);
-      } catch (err) {
-        if (!(err instanceof HttpError)) throw err;
-        res.status(err.status).json({ error: err.message });
-      }
-    };
 
   router.get(
     '/creatures',
@@ -244,13 +206,8 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
   router.get(
     '/creatures/export',
     handle((req, res) => {
-      const text = req.query.ids;
-      const parts = typeof text === 'string' ? text.split(',').map((p) => p.trim()) : [];
-      const ids = parts.map(positiveId);
-      if (parts.length === 0 || parts.length > MAX_IDS || ids.some((id) => id === undefined)) {
-        throw new HttpError(400, 'ids must be creature ids separated by commas');
-      }
-      const creatures = (ids as number[]).map((id) => {
+      const ids = exportIds(req.query.ids, MAX_IDS, 'creature');
+      const creatures = ids.map((id) => {
         const record = creatureById(db, id);
         if (!record) throw new HttpError(404, `Creature ${id} not found`);
         return record;

@@ -2,7 +2,7 @@
 // update, delete and export. The entries are shared by every session on this
 // server, so a change needs the proof of login of a DM of any session here;
 // reads are open, as players pick these options in the character builder.
-import express, { type Request, type Response } from 'express';
+import express, { type Request } from 'express';
 import { z } from 'zod';
 import { jsonProblem } from '../../../frontend/protocol/json';
 import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
@@ -20,6 +20,7 @@ import {
   type HomebrewKind,
 } from '../store/homebrew';
 import { sessionExists } from '../store/maps';
+import { HttpError, exportIds, handle, positiveId } from './common';
 
 export interface HomebrewRoutesDeps {
   db: Db;
@@ -33,20 +34,7 @@ const MAX_DATA = { maxBytes: 512 * 1024, maxDepth: 12 };
 const MAX_IDS = 1000;
 const DM_REQUIRED = 'DM login required';
 
-class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
 
-function positiveId(value: unknown): number | undefined {
-  if (typeof value !== 'string' || !/^\d{1,15}$/.test(value)) return undefined;
-  const id = Number(value);
-  return id > 0 ? id : undefined;
-}
 
 const name = z
   .string('Name is required')
@@ -155,16 +143,6 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
     }
   }
 
-  const handle =
-    (fn: (req: Request, res: Response) => void) =>
-    (req: Request, res: Response): void => {
-      try {
-        fn(req, res);
-      } catch (err) {
-        if (!(err instanceof HttpError)) throw err;
-        res.status(err.status).json({ error: err.message });
-      }
-    };
 
   router.get(
     '/custom/:kind',
@@ -177,13 +155,8 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
     '/custom/:kind/export',
     handle((req, res) => {
       const kind = kindOf(req);
-      const text = req.query.ids;
-      const parts = typeof text === 'string' ? text.split(',').map((p) => p.trim()) : [];
-      const ids = parts.map(positiveId);
-      if (parts.length === 0 || parts.length > MAX_IDS || ids.some((id) => id === undefined)) {
-        throw new HttpError(400, 'ids must be entry ids separated by commas');
-      }
-      const entries = [...new Set(ids as number[])].map((id) => {
+      const ids = exportIds(req.query.ids, MAX_IDS, 'entry');
+      const entries = [...new Set(ids)].map((id) => {
         const entry = homebrewById(db, kind, id);
         if (!entry) throw new HttpError(404, `Entry ${id} not found`);
         return entry;

@@ -24,6 +24,7 @@ import {
   setFloorLabel,
   type NewMap,
 } from '../store/maps';
+import { HttpError, handle, uploadError } from './common';
 
 export interface MapRoutesDeps {
   db: Db;
@@ -44,14 +45,6 @@ const DM_REQUIRED = 'DM login required';
 // Only files this router named itself are ever deleted.
 const STORED_IMAGE = /^maps\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
 
-class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
 
 const mapName = z
   .string()
@@ -93,23 +86,7 @@ function hasAnyDmProof(req: Request, secret: Buffer): boolean {
   return false;
 }
 
-const byteSize = (bytes: number) =>
-  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
 
-function uploadErrorText(err: unknown, maxBytes: number): HttpError {
-  if (err instanceof multer.MulterError) {
-    switch (err.code) {
-      case 'LIMIT_FILE_SIZE':
-        return new HttpError(413, `The file is too large (at most ${byteSize(maxBytes)})`);
-      case 'LIMIT_UNEXPECTED_FILE':
-      case 'LIMIT_FILE_COUNT':
-        return new HttpError(400, `Unexpected file field "${err.field ?? ''}"; send one file`);
-      default:
-        return new HttpError(400, `The upload was refused: ${err.message}`);
-    }
-  }
-  return new HttpError(400, `The upload could not be read: ${errorMessage(err)}`);
-}
 
 export function mapRoutes(deps: MapRoutesDeps): express.Router {
   const { db, dataDir, cookieSecret, logger } = deps;
@@ -131,7 +108,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
       return Promise.reject(new HttpError(400, 'Send the file as multipart/form-data'));
     }
     return new Promise((resolve, reject) => {
-      multipart.single(field)(req, res, (err: unknown) => (err ? reject(uploadErrorText(err, maxBytes)) : resolve()));
+      multipart.single(field)(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'upload')) : resolve()));
     });
   }
 
@@ -184,16 +161,6 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     }
   }
 
-  const handle =
-    (fn: (req: Request, res: Response) => Promise<void> | void) =>
-    async (req: Request, res: Response): Promise<void> => {
-      try {
-        await fn(req, res);
-      } catch (err) {
-        if (!(err instanceof HttpError)) throw err;
-        res.status(err.status).json({ error: err.message });
-      }
-    };
 
   router.get(
     '/maps',

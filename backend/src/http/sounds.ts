@@ -13,6 +13,7 @@ import { errorMessage, type Logger } from '../log';
 import { sniffAudio } from '../media/audio';
 import type { Db } from '../store/db';
 import { sessionExists } from '../store/maps';
+import { HttpError, byteSize, handle } from './common';
 
 export interface SoundRoutesDeps {
   db: Db;
@@ -30,14 +31,6 @@ const MAX_BASE_NAME = 80;
 const DM_REQUIRED = 'DM login required';
 const NOT_AUDIO = 'The file is not audio this server plays (MP3, OGG, WAV, FLAC, M4A/AAC or WebM)';
 
-class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
 
 /** The folder a typed category lands in, as the sound board sends it; "other" when nothing is left. */
 export function soundCategory(text: string): string {
@@ -64,8 +57,6 @@ export function soundBaseName(original: string): string {
 // One path segment of a stored sound: no traversal, no separators, no hidden files.
 const SAFE_SEGMENT = /^[^/\\\0.][^/\\\0]*$/;
 
-const byteSize = (bytes: number) =>
-  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
 
 async function filesIn(dir: string): Promise<string[]> {
   try {
@@ -131,16 +122,6 @@ export function soundRoutes(deps: SoundRoutesDeps): express.Router {
     }
   }
 
-  const handle =
-    (fn: (req: Request, res: Response) => Promise<void>) =>
-    async (req: Request, res: Response): Promise<void> => {
-      try {
-        await fn(req, res);
-      } catch (err) {
-        if (!(err instanceof HttpError)) throw err;
-        res.status(err.status).json({ error: err.message });
-      }
-    };
 
   router.get(
     '/sounds',

@@ -3,7 +3,7 @@
 // export by ids and import of an export file.
 //
 // Changes need the DM proof of any session on this server; reads are open.
-import express, { type Request, type Response } from 'express';
+import express, { type Request } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
 import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
@@ -22,6 +22,7 @@ import {
   updateSpell,
   type SpellFields,
 } from '../store/spells';
+import { HttpError, exportIds, handle, positiveId } from './common';
 
 export interface SpellRoutesDeps {
   db: Db;
@@ -38,20 +39,7 @@ const MAX_TEXT = 50_000;
 const MAX_IDS = 5000;
 const MAX_IMPORT = 10_000;
 
-class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
 
-function positiveId(value: unknown): number | undefined {
-  if (typeof value !== 'string' || !/^\d{1,15}$/.test(value)) return undefined;
-  const id = Number(value);
-  return id > 0 ? id : undefined;
-}
 
 const text = (field: string) => z.string(`${field} must be text`).max(MAX_TEXT, `${field} is too long`).default('');
 const name = z
@@ -174,16 +162,6 @@ export function spellRoutes(deps: SpellRoutesDeps): express.Router {
     return id;
   }
 
-  const handle =
-    (fn: (req: Request, res: Response) => Promise<void> | void) =>
-    async (req: Request, res: Response): Promise<void> => {
-      try {
-        await fn(req, res);
-      } catch (err) {
-        if (!(err instanceof HttpError)) throw err;
-        res.status(err.status).json({ error: err.message });
-      }
-    };
 
   router.get(
     '/spell-library',
@@ -236,13 +214,8 @@ export function spellRoutes(deps: SpellRoutesDeps): express.Router {
   router.get(
     '/spell-library/export',
     handle((req, res) => {
-      const given = req.query.ids;
-      const parts = typeof given === 'string' ? given.split(',').map((p) => p.trim()) : [];
-      const ids = parts.map(positiveId);
-      if (parts.length === 0 || parts.length > MAX_IDS || ids.some((id) => id === undefined)) {
-        throw new HttpError(400, 'ids must be spell ids separated by commas');
-      }
-      const spells = (ids as number[]).map((id) => {
+      const ids = exportIds(req.query.ids, MAX_IDS, 'spell');
+      const spells = ids.map((id) => {
         const spell = spellById(db, id);
         if (!spell) throw new HttpError(404, `Spell ${id} not found`);
         return spell;

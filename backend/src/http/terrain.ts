@@ -27,6 +27,7 @@ import {
   type TerrainFields,
   type TerrainLibraryRow,
 } from '../store/terrain';
+import { HttpError, byteSize, handle, positiveId } from './common';
 
 export interface TerrainRoutesDeps {
   db: Db;
@@ -49,23 +50,8 @@ const DM_REQUIRED = 'DM login required';
 const STORED_IMAGE = /^terrain\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
 const EXPORT_FORMAT = 'wyrmhold-terrain';
 
-class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
 
-function positiveId(value: unknown): number | undefined {
-  if (typeof value !== 'string' || !/^\d{1,15}$/.test(value)) return undefined;
-  const id = Number(value);
-  return id > 0 ? id : undefined;
-}
 
-const byteSize = (bytes: number) =>
-  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
 
 // Sizes in cells within what a placed piece may take.
 const size = (field: string) =>
@@ -232,16 +218,6 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
     }
   }
 
-  const handle =
-    (fn: (req: Request, res: Response) => Promise<void> | void) =>
-    async (req: Request, res: Response): Promise<void> => {
-      try {
-        await fn(req, res);
-      } catch (err) {
-        if (!(err instanceof HttpError)) throw err;
-        res.status(err.status).json({ error: err.message });
-      }
-    };
 
   router.get(
     '/terrain/library',
