@@ -9,6 +9,7 @@ debian_packages=(
   g++ make cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev libx11-dev
   net-tools xvfb xauth
+  poppler-utils
   chromium
   fonts-dejavu-core fonts-liberation
 )
