@@ -13,6 +13,7 @@ const PURE_MODULES = [
   'frontend/map/geometry/**',
   'frontend/map/vision/**',
   'frontend/map/model/**',
+  'frontend/plugins/registry.ts',
 ];
 const VIEW_PACKAGES = ['react', 'react-dom', 'react-konva', 'konva', 'socket.io-client'];
 // The page's socket lives in the protocol folder but is never bundled into the server.

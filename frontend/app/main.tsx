@@ -4,14 +4,15 @@ import { createBrowserRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { getSharedSocket } from '../protocol/socket';
 import { routes } from './routes';
-import { createPluginRegistry, ServicesContext, type AppServices } from './services';
+import { pluginRegistry } from '../plugins/registry';
+import { ServicesContext, type AppServices } from './services';
 import './global.css';
 
 const container = document.getElementById('root');
 if (!container) throw new Error('index.html has no #root element');
 
 // The socket stays unconnected until a game view joins a session.
-const services: AppServices = { socket: getSharedSocket(), plugins: createPluginRegistry() };
+const services: AppServices = { socket: getSharedSocket(), plugins: pluginRegistry };
 
 createRoot(container).render(
   <StrictMode>
