@@ -18,7 +18,7 @@ import {
   waterOverlayTemplateIds,
 } from './registry';
 
-const boom = () => {
+const boom = (): never => {
   throw new Error('boom');
 };
 
@@ -90,7 +90,7 @@ describe('plugin registry', () => {
   ])('DM tab: %s', (_name, entry, label, content) => {
     const registry = createPluginRegistry();
     registry.registries.dmTabs.set('dice', entry);
-    const [tab] = readDmTabs(registry);
+    const tab = readDmTabs(registry)[0]!;
     expect(tab.id).toBe('plugin:dice');
     expect(tab.label).toBe(label);
     expect(renderDmTab(tab, { sessionId: 1, role: 'dm', socket: null })).toEqual(content);
