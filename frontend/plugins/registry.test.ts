@@ -18,9 +18,9 @@ import {
   waterOverlayTemplateIds,
 } from './registry';
 
-const boom = (): never => {
+function boom(): never {
   throw new Error('boom');
-};
+}
 
 describe('plugin registry', () => {
   it('has the seventeen empty extension points and a counter that notifies subscribers', () => {
@@ -82,7 +82,7 @@ describe('plugin registry', () => {
     ]);
   });
 
-  it.each([
+  it.each<[string, object, string, object]>([
     ['a working tab', { label: 'Loot', render: () => 'view' }, 'Loot', { view: 'view' }],
     ['a tab without a label', { render: () => 'view' }, 'dice', { view: 'view' }],
     ['a tab without render', { label: 'X' }, 'X', { text: 'Plugin tab unavailable.' }],
