@@ -13,6 +13,7 @@ const PURE_MODULES = [
   'frontend/map/geometry/**',
   'frontend/map/vision/**',
   'frontend/map/model/**',
+  'frontend/map/tools/**',
   'frontend/plugins/registry.ts',
 ];
 const VIEW_PACKAGES = ['react', 'react-dom', 'react-konva', 'konva', 'socket.io-client'];
