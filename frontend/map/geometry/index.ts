@@ -4,3 +4,5 @@ export * from './units';
 export * from './grid';
 export * from './zones';
 export * from './templates';
+export * from './segments';
+export * from './camera';
