@@ -4,6 +4,7 @@
 import { createHmac, randomBytes, timingSafeEqual } from 'node:crypto';
 import type { Request, Response } from 'express';
 import type { Db } from '../store/db';
+import { sessionExists } from '../store/maps';
 import { getSetting, setSetting } from '../store/sessions';
 
 const SECRET_KEY = 'dm_cookie_secret';
@@ -55,4 +56,15 @@ export function hasDmProof(req: Request, secret: Buffer, sessionId: number): boo
   const expected = Buffer.from(proof(secret, sessionId));
   const actual = Buffer.from(given);
   return actual.length === expected.length && timingSafeEqual(actual, expected);
+}
+
+/** Whether the request proves a DM login of any session still on this server: enough for the shared libraries. */
+export function hasAnyDmProof(req: Request, secret: Buffer, db: Db): boolean {
+  for (const name of Object.keys(parseCookies(req.headers.cookie))) {
+    const match = /^wyrmhold_dm_(\d{1,15})$/.exec(name);
+    if (!match) continue;
+    const id = Number(match[1]);
+    if (dmCookieName(id) === name && hasDmProof(req, secret, id) && sessionExists(db, id)) return true;
+  }
+  return false;
 }

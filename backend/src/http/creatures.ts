@@ -16,7 +16,7 @@ import { mkdir, unlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { hasAnyDmProof, hasDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { ImageError, probeImage } from '../media/images';
 import {
@@ -31,7 +31,6 @@ import {
   type CreatureRow,
 } from '../store/creatures';
 import type { Db } from '../store/db';
-import { sessionExists } from '../store/maps';
 import { FieldError, formChanges, INSPIRATION_DIE, jsonChanges } from './creature-body';
 import { HttpError, byteSize, exportIds, handle, positiveId, uploadError } from './common';
 
@@ -92,13 +91,7 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
   /** A DM proof for the creature's session, or for the shared library one of any session here. */
   function isDm(req: Request, sessionId: number | null): boolean {
     if (sessionId !== null) return hasDmProof(req, cookieSecret, sessionId);
-    for (const name of Object.keys(parseCookies(req.headers.cookie))) {
-      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(name);
-      if (!match) continue;
-      const id = Number(match[1]);
-      if (dmCookieName(id) === name && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return true;
-    }
-    return false;
+    return hasAnyDmProof(req, cookieSecret, db);
   }
 
   /** The changes a save request carries, and the portrait bytes when one was sent. */

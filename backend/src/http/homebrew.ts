@@ -5,7 +5,7 @@
 import express, { type Request } from 'express';
 import { z } from 'zod';
 import { jsonProblem } from '../../../frontend/protocol/json';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { hasAnyDmProof } from '../auth/dm-cookie';
 import type { Logger } from '../log';
 import type { Db } from '../store/db';
 import {
@@ -19,7 +19,6 @@ import {
   type HomebrewInput,
   type HomebrewKind,
 } from '../store/homebrew';
-import { sessionExists } from '../store/maps';
 import { HttpError, exportIds, handle, positiveId } from './common';
 
 export interface HomebrewRoutesDeps {
@@ -95,13 +94,7 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
 
   /** A DM of any session on this server. */
   function requireDm(req: Request): void {
-    for (const cookie of Object.keys(parseCookies(req.headers.cookie))) {
-      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(cookie);
-      if (!match) continue;
-      const id = Number(match[1]);
-      if (dmCookieName(id) === cookie && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return;
-    }
-    throw new HttpError(403, DM_REQUIRED);
+    if (!hasAnyDmProof(req, cookieSecret, db)) throw new HttpError(403, DM_REQUIRED);
   }
 
   function kindOf(req: Request): HomebrewKind {

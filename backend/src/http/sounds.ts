@@ -8,11 +8,10 @@ import { lstat, mkdir, readdir, unlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { hasAnyDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { sniffAudio } from '../media/audio';
 import type { Db } from '../store/db';
-import { sessionExists } from '../store/maps';
 import { HttpError, byteSize, handle } from './common';
 
 export interface SoundRoutesDeps {
@@ -82,13 +81,7 @@ export function soundRoutes(deps: SoundRoutesDeps): express.Router {
   }).single('file');
 
   function requireDm(req: Request): void {
-    for (const cookie of Object.keys(parseCookies(req.headers.cookie))) {
-      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(cookie);
-      if (!match) continue;
-      const id = Number(match[1]);
-      if (dmCookieName(id) === cookie && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return;
-    }
-    throw new HttpError(403, DM_REQUIRED);
+    if (!hasAnyDmProof(req, cookieSecret, db)) throw new HttpError(403, DM_REQUIRED);
   }
 
   function receive(req: Request, res: Response): Promise<void> {

@@ -6,10 +6,9 @@
 import express, { type Request } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { hasAnyDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import type { Db } from '../store/db';
-import { sessionExists } from '../store/maps';
 import {
   deleteAllSpells,
   deleteSpell,
@@ -143,13 +142,7 @@ export function spellRoutes(deps: SpellRoutesDeps): express.Router {
   }).single('file');
 
   function isDm(req: Request): boolean {
-    for (const cookie of Object.keys(parseCookies(req.headers.cookie))) {
-      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(cookie);
-      if (!match) continue;
-      const id = Number(match[1]);
-      if (dmCookieName(id) === cookie && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return true;
-    }
-    return false;
+    return hasAnyDmProof(req, cookieSecret, db);
   }
 
   function requireDm(req: Request): void {

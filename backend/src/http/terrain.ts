@@ -10,11 +10,10 @@ import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { hasAnyDmProof, hasDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { ImageError, probeImage, type ImageInfo } from '../media/images';
 import type { Db } from '../store/db';
-import { sessionExists } from '../store/maps';
 import {
   deleteTerrain,
   insertTerrain,
@@ -136,13 +135,7 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
   /** A DM proof for the piece's session, or for the shared library one of any session here. */
   function isDm(req: Request, sessionId: number | null): boolean {
     if (sessionId !== null) return hasDmProof(req, cookieSecret, sessionId);
-    for (const cookie of Object.keys(parseCookies(req.headers.cookie))) {
-      const match = /^wyrmhold_dm_(\d{1,15})$/.exec(cookie);
-      if (!match) continue;
-      const id = Number(match[1]);
-      if (dmCookieName(id) === cookie && hasDmProof(req, cookieSecret, id) && sessionExists(db, id)) return true;
-    }
-    return false;
+    return hasAnyDmProof(req, cookieSecret, db);
   }
 
   function readForm(req: Request, res: Response): Promise<void> {
