@@ -11,3 +11,5 @@ export * from './http';
 export * from './creatures-http';
 export * from './terrain-http';
 export * from './spells-http';
+export * from './items';
+export * from './items-http';
