@@ -15,10 +15,12 @@ import { homebrewRoutes } from './http/homebrew';
 import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
+import { pluginRoutes } from './http/plugins';
 import { soundRoutes } from './http/sounds';
 import { spellRoutes } from './http/spells';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
 import { versionRoutes } from './http/version';
+import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
 
@@ -48,6 +50,8 @@ export interface ServerOptions {
   throttle?: LoginThrottle;
   /** Largest accepted sound upload in bytes. */
   maxSoundBytes?: number;
+  /** Largest accepted plugin archive in bytes. */
+  maxPluginBytes?: number;
 }
 
 export interface GameServer {
@@ -78,6 +82,8 @@ export function createServer(options: ServerOptions): GameServer {
   const masterPassword = options.masterPassword || undefined;
 
   const secret = cookieSecret(db);
+  const pluginsDir = path.join(dataDir, 'plugins');
+  syncPluginFolders(db, pluginsDir, logger, now().toISOString());
   const api = [
     sessionRoutes({ db, throttle, cookieSecret: secret, masterPassword, now }),
     mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
@@ -88,6 +94,7 @@ export function createServer(options: ServerOptions): GameServer {
     versionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
+    pluginRoutes({ db, cookieSecret: secret, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
   ];
   const ownJsonBodies = [TERRAIN_IMPORT_PATH];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api, ownJsonBodies }));

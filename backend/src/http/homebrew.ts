@@ -87,6 +87,19 @@ export function uniqueResourceIds(classData: Record<string, unknown>): Record<st
   return { ...classData, resources: fixed };
 }
 
+/** A race, background or class as sent; an HttpError says what is wrong. */
+export function homebrewInput(kind: HomebrewKind, body: unknown): HomebrewInput {
+  // Checked as sent, before parsing copies it: a "__proto__" key must be refused, not merged.
+  const raw = typeof body === 'object' && body !== null ? (body as { data?: unknown }).data : undefined;
+  const problem = raw === undefined || raw === null ? null : jsonProblem(raw, MAX_DATA);
+  if (problem) throw new HttpError(400, `data is not acceptable: ${problem}`);
+  const parsed = (kind === 'races' ? raceBody : plainBody).safeParse(body);
+  if (!parsed.success) throw new HttpError(400, parsed.error.issues[0]?.message ?? 'Invalid request');
+  const input: HomebrewInput = parsed.data;
+  if (kind === 'classes') input.data = uniqueResourceIds(input.data);
+  return input;
+}
+
 export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
   const { db, cookieSecret, logger } = deps;
   const now = deps.now ?? (() => new Date());
@@ -109,18 +122,6 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
     const id = positiveId(req.params.id);
     if (id === undefined || !homebrewById(db, kind, id)) throw new HttpError(404, 'Entry not found');
     return id;
-  }
-
-  function parseBody(kind: HomebrewKind, body: unknown): HomebrewInput {
-    // Checked as sent, before parsing copies it: a "__proto__" key must be refused, not merged.
-    const raw = typeof body === 'object' && body !== null ? (body as { data?: unknown }).data : undefined;
-    const problem = raw === undefined || raw === null ? null : jsonProblem(raw, MAX_DATA);
-    if (problem) throw new HttpError(400, `data is not acceptable: ${problem}`);
-    const parsed = (kind === 'races' ? raceBody : plainBody).safeParse(body);
-    if (!parsed.success) throw new HttpError(400, parsed.error.issues[0]?.message ?? 'Invalid request');
-    const input: HomebrewInput = parsed.data;
-    if (kind === 'classes') input.data = uniqueResourceIds(input.data);
-    return input;
   }
 
   /** Sub-races hang under a top-level race only: one level deep. */
@@ -164,7 +165,7 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
     handle((req, res) => {
       const kind = kindOf(req);
       requireDm(req);
-      const input = parseBody(kind, req.body);
+      const input = homebrewInput(kind, req.body);
       const id = db.transaction(() => {
         checkParent(input);
         return insertHomebrew(db, kind, input, now().toISOString());
@@ -180,7 +181,7 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
       const kind = kindOf(req);
       requireDm(req);
       const id = entryId(req, kind);
-      const input = parseBody(kind, req.body);
+      const input = homebrewInput(kind, req.body);
       db.transaction(() => {
         checkParent(input, id);
         if (!updateHomebrew(db, kind, id, input, now().toISOString())) throw new HttpError(404, 'Entry not found');

@@ -35,6 +35,13 @@ const addBody = z.object(
   'Send a JSON object with the language name',
 );
 
+/** The name a request or a plugin file adds, white space runs made single, or why it is refused. */
+export function languageName(body: unknown): { name: string } | { error: string } {
+  const parsed = addBody.safeParse(body);
+  if (!parsed.success) return { error: parsed.error.issues[0]?.message ?? 'Invalid request' };
+  return { name: parsed.data.name.replace(/\s+/g, ' ') };
+}
+
 export function languageRoutes({ db }: { db: Db }): express.Router {
   const router = express.Router();
 
@@ -43,12 +50,12 @@ export function languageRoutes({ db }: { db: Db }): express.Router {
   });
 
   router.post('/languages', (req: Request, res: Response) => {
-    const body = addBody.safeParse(req.body);
-    if (!body.success) {
-      res.status(400).json({ error: body.error.issues[0]?.message ?? 'Invalid request' });
+    const body = languageName(req.body);
+    if ('error' in body) {
+      res.status(400).json({ error: body.error });
       return;
     }
-    const name = body.data.name.replace(/\s+/g, ' ');
+    const { name } = body;
     const slug = languageSlug(name);
     if (!languageBySlug(db, slug) && customLanguageCount(db) >= MAX_CUSTOM_LANGUAGES) {
       res.status(409).json({ error: `There are already ${MAX_CUSTOM_LANGUAGES} custom languages` });

@@ -88,7 +88,8 @@ const firstIssue = (error: z.ZodError) => {
   return field + issue.message;
 };
 
-function spellFields(value: unknown): SpellFields {
+/** A spell as sent, with the defaults of a new spell; an HttpError says what is wrong. */
+export function spellFields(value: unknown): SpellFields {
   const parsed = spellBody.safeParse(value);
   if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
   const { name: spellName, level, edition, ...rest } = parsed.data;

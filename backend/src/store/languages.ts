@@ -36,3 +36,13 @@ export function addCustomLanguage(db: Db, name: string, slug: string): { languag
     return { language: languageBySlug(db, slug)!, created: true };
   })();
 }
+
+export function customLanguageId(db: Db, slug: string): number | undefined {
+  const row = db.prepare("SELECT id FROM languages WHERE slug = ? AND category = 'custom'").get(slug) as { id: number } | undefined;
+  return row?.id;
+}
+
+/** Only custom languages can go; the seeded ones stay. */
+export function deleteCustomLanguage(db: Db, id: number): boolean {
+  return db.prepare("DELETE FROM languages WHERE id = ? AND category = 'custom'").run(id).changes > 0;
+}

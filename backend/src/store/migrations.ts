@@ -374,4 +374,35 @@ export const MIGRATIONS: readonly Migration[] = [
       );
     `,
   },
+  {
+    version: 7,
+    description: 'installed plugins, their key/value data and what they imported',
+    sql: `
+      CREATE TABLE plugins (
+        id TEXT PRIMARY KEY,
+        -- plugin.json as validated at install time
+        manifest TEXT NOT NULL,
+        enabled INTEGER NOT NULL DEFAULT 1,
+        source TEXT NOT NULL DEFAULT 'installed',
+        installed_at TEXT NOT NULL
+      );
+
+      -- Kept when a plugin is deleted, so installing it again restores its state.
+      CREATE TABLE plugin_data (
+        plugin_id TEXT NOT NULL,
+        key TEXT NOT NULL,
+        value TEXT NOT NULL,
+        updated_at TEXT NOT NULL,
+        PRIMARY KEY (plugin_id, key)
+      );
+
+      -- Library rows a plugin imported; rows of plugins that are gone are orphans.
+      CREATE TABLE plugin_imports (
+        plugin_id TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        row_id INTEGER NOT NULL,
+        PRIMARY KEY (plugin_id, kind, row_id)
+      );
+    `,
+  },
 ];
