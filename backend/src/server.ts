@@ -20,6 +20,12 @@ import { soundRoutes } from './http/sounds';
 import { spellRoutes } from './http/spells';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
 import { versionRoutes } from './http/version';
+import { aiRoutes } from './http/ai';
+import { settingsRoutes } from './http/settings';
+import { spellScanRoutes } from './http/spell-scan';
+import { DEFAULT_AI_TIMEOUTS, type AiTimeouts } from './ai/config';
+import { DEFAULT_SRD_BASE_URL } from './ai/srd';
+import { aiSettingsStore } from './store/ai-settings';
 import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
@@ -52,6 +58,10 @@ export interface ServerOptions {
   maxSoundBytes?: number;
   /** Largest accepted plugin archive in bytes. */
   maxPluginBytes?: number;
+  /** Time limits of calls to AI providers and the SRD reference. */
+  aiTimeouts?: Partial<AiTimeouts>;
+  /** The SRD reference service's base address. */
+  srdBaseUrl?: string;
 }
 
 export interface GameServer {
@@ -82,6 +92,9 @@ export function createServer(options: ServerOptions): GameServer {
   const masterPassword = options.masterPassword || undefined;
 
   const secret = cookieSecret(db);
+  const aiSettings = aiSettingsStore(db, dataDir);
+  const aiTimeouts = { ...DEFAULT_AI_TIMEOUTS, ...options.aiTimeouts };
+  const srdBaseUrl = options.srdBaseUrl || DEFAULT_SRD_BASE_URL;
   const pluginsDir = path.join(dataDir, 'plugins');
   syncPluginFolders(db, pluginsDir, logger, now().toISOString());
   const api = [
@@ -95,6 +108,9 @@ export function createServer(options: ServerOptions): GameServer {
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
     pluginRoutes({ db, cookieSecret: secret, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
+    spellScanRoutes({ db, dataDir, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now }),
+    settingsRoutes({ db, cookieSecret: secret, logger, aiSettings }),
+    aiRoutes({ db, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts }),
   ];
   const ownJsonBodies = [TERRAIN_IMPORT_PATH];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api, ownJsonBodies }));
@@ -174,6 +190,7 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
       logger,
       dataDir: config.dataDir,
       masterPassword: env.DM_MASTER_PASSWORD,
+      srdBaseUrl: env.VTT_SRD_URL?.trim() || undefined,
     });
   } catch (err) {
     const known = err instanceof SchemaTooNewError;
