@@ -6,3 +6,6 @@ export * from './zones';
 export * from './templates';
 export * from './segments';
 export * from './camera';
+export * from './picking';
+export * from './measure';
+export * from './tokens';
