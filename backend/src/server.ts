@@ -12,6 +12,7 @@ import { LoginThrottle } from './auth/throttle';
 import { cookieSecret } from './auth/dm-cookie';
 import { creatureRoutes } from './http/creatures';
 import { homebrewRoutes } from './http/homebrew';
+import { itemLibraryRoutes } from './http/item-library';
 import { languageRoutes } from './http/languages';
 import { mapRoutes } from './http/maps';
 import { newSessionCode, sessionRoutes } from './http/sessions';
@@ -107,6 +108,7 @@ export function createServer(options: ServerOptions): GameServer {
     versionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
+    itemLibraryRoutes(),
     pluginRoutes({ db, cookieSecret: secret, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
     spellScanRoutes({ db, dataDir, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now }),
     settingsRoutes({ db, cookieSecret: secret, logger, aiSettings }),
