@@ -187,7 +187,7 @@ async function a1111Test(target: ImageTarget, limits: CallLimits): Promise<Image
 
 function openAiUrl(target: ImageTarget, path: string): string {
   const url = base(target);
-  if (!/\/v\d+[a-z]*$/.test(url.pathname)) url.pathname += '/v1';
+  if (!/\/v\d+[a-z]*$/.test(url.pathname)) url.pathname = `${url.pathname.replace(/\/+$/, '')}/v1`;
   return endpoint(url, path);
 }
 

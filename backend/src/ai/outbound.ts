@@ -63,7 +63,7 @@ export function baseAddress(raw: unknown, what: string, fallback = ''): URL {
 
 /** `path` under the base address's own path. */
 export function endpoint(base: URL, path: string): string {
-  return `${base.origin}${base.pathname}${path.startsWith('/') ? path : `/${path}`}`;
+  return `${base.origin}${base.pathname.replace(/\/+$/, '')}${path.startsWith('/') ? path : `/${path}`}`;
 }
 
 /** The one part of an address that goes into logs. */

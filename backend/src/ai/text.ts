@@ -39,7 +39,7 @@ function base(target: TextTarget): URL {
 function openAiUrl(target: TextTarget, path: '/chat/completions' | '/models'): string {
   const url = base(target);
   url.pathname = url.pathname.replace(/\/chat\/completions$/, '');
-  if (!/\/v\d+[a-z]*$/.test(url.pathname)) url.pathname += '/v1';
+  if (!/\/v\d+[a-z]*$/.test(url.pathname)) url.pathname = `${url.pathname.replace(/\/+$/, '')}/v1`;
   return endpoint(url, path);
 }
 
