@@ -218,10 +218,13 @@ export function spellScanRoutes(deps: SpellScanRoutesDeps): express.Router {
           if (!known) logger.error('spell scan failed', { error: errorMessage(err) });
           emit({ kind: 'error', error: known ? redact(err.message, [target.apiKey]) : 'The scan failed' });
         }
+        // Gone before the client reads the end of the stream.
+        await rm(workDir, { recursive: true, force: true });
         res.end();
       } catch (err) {
         if (!streaming) throw err;
         logger.error('spell scan failed', { error: errorMessage(err) });
+        await rm(workDir, { recursive: true, force: true });
         res.end();
       } finally {
         scanning = false;
