@@ -16,3 +16,4 @@ export * from './passes';
 export * from './vision';
 export * from './seen';
 export * from './water';
+export * from './reveal';
