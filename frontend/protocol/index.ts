@@ -11,5 +11,8 @@ export * from './http';
 export * from './creatures-http';
 export * from './terrain-http';
 export * from './spells-http';
+export * from './ai-settings';
+export * from './ai-http';
+export * from './spell-scan-http';
 export * from './items';
 export * from './items-http';
