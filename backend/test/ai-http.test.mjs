@@ -275,7 +275,7 @@ describe('AI endpoints', () => {
     }
   });
 
-  it('players draw portraits only with the DM’s stored image settings, one or two at a time, never seeing a key', async (t) => {
+  it('players draw portraits only with the DM’s stored image settings, never seeing a key', async (t) => {
     const g = await game(t);
     const fake = await imageService(t, 'swarmui');
     const player = (json) => g.send('POST', '/api/ai/player-generate-image', { json, as: null });
@@ -293,5 +293,30 @@ describe('AI endpoints', () => {
     const gen = fake.seen.find((r) => r.path === '/API/GenerateText2Image');
     assert.deepEqual([gen.json.prompt, gen.json.negativeprompt, gen.json.width], ['hero Adventurer, red cloak', `text, ${'nsfw'}, nudity, naked, explicit, sexual content, gore`, 640]);
     assert.equal(gen.headers.cookie, `swarm_user_token=${IMAGE_KEY}`, 'the stored token goes to the stored address only');
+  });
+
+  it('more than two player portraits at once: the third is asked to wait', async (t) => {
+    const g = await game(t, { aiTimeouts: { imageMs: 10_000 } });
+    let release;
+    const gate = new Promise((resolve) => (release = resolve));
+    let arrived = 0;
+    let bothArrived;
+    const two = new Promise((resolve) => (bothArrived = resolve));
+    const fake = await fakeService(t, async (request) => {
+      if (request.path === '/API/GetNewSession') return { json: { session_id: 'S-1' } };
+      if (request.path !== '/API/GenerateText2Image') return undefined;
+      if (++arrived === 2) bothArrived();
+      await gate;
+      return { json: { images: [PORTRAIT_URL] } };
+    });
+    await g.send('PUT', '/api/settings/ai_config', { json: { value: { imageEnabled: true, imageProvider: 'swarmui', imageBaseUrl: fake.url, imageModel: 'sdxl' } } });
+    const player = () => g.send('POST', '/api/ai/player-generate-image', { json: { name: 'Ana' }, as: null });
+    const first = [player(), player()];
+    await two;
+    const third = await player();
+    assert.deepEqual([third.status, third.body.error], [429, 'Another portrait is being drawn; try again in a moment']);
+    release();
+    for (const res of await Promise.all(first)) assert.equal(res.body.image, PORTRAIT_URL);
+    assert.equal((await player()).status, 200, 'free again once they are done');
   });
 });
