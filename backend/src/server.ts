@@ -63,6 +63,8 @@ export interface ServerOptions {
   aiTimeouts?: Partial<AiTimeouts>;
   /** The SRD reference service's base address. */
   srdBaseUrl?: string;
+  /** Largest PDF accepted for a spell scan, in bytes. */
+  maxScanPdfBytes?: number;
 }
 
 export interface GameServer {
@@ -110,7 +112,7 @@ export function createServer(options: ServerOptions): GameServer {
     spellRoutes({ db, cookieSecret: secret, logger, now }),
     itemLibraryRoutes(),
     pluginRoutes({ db, cookieSecret: secret, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
-    spellScanRoutes({ db, dataDir, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now }),
+    spellScanRoutes({ db, dataDir, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now, maxPdfBytes: options.maxScanPdfBytes }),
     settingsRoutes({ db, cookieSecret: secret, logger, aiSettings }),
     aiRoutes({ db, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts }),
   ];

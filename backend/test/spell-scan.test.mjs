@@ -224,6 +224,14 @@ describe('PDF spell scan', () => {
     assert.deepEqual(readdirSync(path.join(g.dataDir, 'tmp')), []);
     assert.deepEqual((await g.send('GET', '/api/spell-library')).body, []);
   });
+
+  it('refuses a PDF above the size limit and keeps none of it', async (t) => {
+    const g = await game(t, { maxScanPdfBytes: 4096 });
+    const big = Buffer.concat([Buffer.from('%PDF-1.7\n'), Buffer.alloc(8192, 32)]);
+    const res = await g.send('POST', '/api/spell-library/scan-pdf', { form: scanForm(big, { provider: 'custom', baseUrl: 'http://127.0.0.1:9', passes: 1, minConsensus: 1, ruleset: '2014' }) });
+    assert.deepEqual([res.status, res.body.error], [413, 'The file is too large (at most 4 KB)']);
+    assert.deepEqual(readdirSync(path.join(g.dataDir, 'tmp')), []);
+  });
 });
 
 describe('spell refresh from the SRD reference', () => {
