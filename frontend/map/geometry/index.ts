@@ -9,3 +9,4 @@ export * from './camera';
 export * from './picking';
 export * from './measure';
 export * from './tokens';
+export * from './doors';

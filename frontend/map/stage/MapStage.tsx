@@ -1,0 +1,547 @@
+// The map stage: draws a map's records for one kind of viewer and turns
+// pointer, touch and key input into camera moves and edit callbacks.
+import type Konva from 'konva';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Group, Layer, Stage } from 'react-konva';
+import { readMapDecorations, readSpellTemplateDecorations, dispatchMapClick, pluginRegistry, type PluginRegistry } from '../../plugins/registry';
+import { useRegistryVersion } from '../../plugins/react';
+import {
+  DEFAULT_CONTAINER,
+  INITIAL_CAMERA,
+  centreOn,
+  clientToScreen,
+  fitCamera,
+  wheelZoom,
+  type Size,
+} from '../geometry/camera';
+import { effectiveMapSize, makeGrid, type Camera, type Grid } from '../geometry/grid';
+import { noteMoves, emptyMoveClock, tokenDrawOrder, tokenPlacement, type MoveClock, type ViewerKind } from '../geometry/tokens';
+import type { TemplateGeometry } from '../geometry/templates';
+import type { ScreenPoint } from '../geometry/units';
+import { zoneCentre } from '../geometry/zones';
+import type {
+  DefaultSpawnPoint,
+  DmMarkerRecord,
+  DoorRecord,
+  LightRecord,
+  NamedSpawnPoint,
+  RemoteMeasurement,
+  SpellTemplateRecord,
+  TerrainLibraryPiece,
+  TerrainPiece,
+  TokenRecord,
+  WallRecord,
+  ZoneRecord,
+} from '../model/records';
+import { runCalls, type StageCallbacks } from '../tools/callbacks';
+import { INITIAL_TOOL_STATE, draggedSpawn, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
+import { DOOR_TOOLS, isZoneTool, toolCursor, type ToolId } from '../tools/tools';
+import { useImage } from './images';
+import { BoxSelection, DoorPreview, LightPreview, SpawnPolygonPreview, TemplatePreview, WallPreview, ZonePreview } from './previews';
+import {
+  DefaultSpawn,
+  DmMarkers,
+  Doors,
+  GridLines,
+  Lights,
+  MapBackground,
+  Measurements,
+  NamedSpawns,
+  PluginNodes,
+  Templates,
+  Terrain,
+  WallsBatch,
+  WallsEach,
+  Zones,
+} from './shapes';
+import { createStore, useSlice, type Store } from './store';
+import { TokenView } from './TokenView';
+
+/** What overlay canvases (fog, glow, zone effects, tremorsense) get to draw in the map's pan and zoom. */
+export interface OverlayContext {
+  camera: Store<Camera>;
+  container: Size;
+  mapSize: { width: number; height: number };
+  grid: Grid;
+  /** The canvas of a scene layer, for effects that sample it. */
+  layerCanvas: (layer: 'map' | 'submerged') => HTMLCanvasElement | null;
+  /** The feather slider's live value while it is open. */
+  feather: { zoneId: number; value: number } | null;
+}
+
+export interface MapStageProps extends Partial<StageCallbacks> {
+  mapUrl: string | null;
+  mapWidth?: number;
+  mapHeight?: number;
+  gridSize: number;
+  tokens: readonly TokenRecord[];
+  isPlayer: boolean;
+  isSpectator?: boolean;
+  playerTokenId?: number | null;
+  selectedTokenId?: number | null;
+  currentCombatTokenId?: number | null;
+  gridColor?: string;
+  gridThickness?: number;
+  tokenNameFontSize?: number;
+  walls?: readonly WallRecord[];
+  doors?: readonly DoorRecord[];
+  lights?: readonly LightRecord[];
+  magicalDarkness?: readonly ZoneRecord[];
+  spellTemplates?: readonly SpellTemplateRecord[];
+  terrain?: readonly TerrainPiece[];
+  spawnPoints?: readonly NamedSpawnPoint[];
+  dmMarkers?: readonly DmMarkerRecord[];
+  selectedTemplateId?: number | null;
+  selectedTerrainId?: number | null;
+  spawnPoint?: DefaultSpawnPoint | null;
+  remoteMeasurements?: readonly RemoteMeasurement[];
+  fitToMap?: boolean;
+  centerOnMapPoint?: { x: number; y: number } | null;
+  fogOfWar?: boolean;
+  activeTool?: ToolId;
+  placingToken?: boolean;
+  activeLightSpread?: number;
+  pendingTerrain?: TerrainLibraryPiece | null;
+  /** The page's plugin registry unless given. */
+  registry?: PluginRegistry;
+  /** True when one of the viewer's truesight or blindsight senses reaches the token (vision). */
+  revealsInvisible?: (tokenId: number) => boolean;
+  /** False when fog of war hides a token's label plate (vision). */
+  labelShown?: (tokenId: number) => boolean;
+  /** Overlay canvases above the scene graph, without pointer input. */
+  overlays?: (context: OverlayContext) => ReactNode;
+  /** Every shape listening and nothing cached: only the benchmark's baseline draws this way. */
+  benchBaseline?: boolean;
+}
+
+const EMPTY: readonly never[] = Object.freeze([]);
+
+/** Pixel ratio of token bitmaps: the next power of two above the zoom, none when zoomed in far. */
+function cacheRatioFor(zoom: number): number {
+  const want = zoom * (typeof window === 'undefined' ? 1 : window.devicePixelRatio || 1);
+  if (want > 4) return 0;
+  return Math.max(0.25, 2 ** Math.ceil(Math.log2(want)));
+}
+
+export function MapStage(props: MapStageProps) {
+  const {
+    mapUrl,
+    gridSize,
+    tokens,
+    isPlayer,
+    isSpectator = false,
+    playerTokenId = null,
+    selectedTokenId = null,
+    currentCombatTokenId = null,
+    gridColor = 'rgba(0,0,0,0.35)',
+    gridThickness = 0.7,
+    tokenNameFontSize = 45,
+    walls = EMPTY,
+    doors = EMPTY,
+    lights = EMPTY,
+    magicalDarkness = EMPTY,
+    spellTemplates = EMPTY,
+    terrain = EMPTY,
+    spawnPoints = EMPTY,
+    dmMarkers = EMPTY,
+    selectedTemplateId = null,
+    selectedTerrainId = null,
+    spawnPoint = null,
+    remoteMeasurements = EMPTY,
+    fitToMap = false,
+    centerOnMapPoint = null,
+    fogOfWar = false,
+    activeTool = 'pan',
+    placingToken = false,
+    activeLightSpread = 360,
+    registry = pluginRegistry,
+    benchBaseline = false,
+  } = props;
+  const isDm = !isPlayer;
+  const viewer: ViewerKind = isDm ? 'dm' : isSpectator ? 'spectator' : 'player';
+  const registryVersion = useRegistryVersion(registry);
+
+  const container = useRef<HTMLDivElement>(null);
+  const stageRef = useRef<Konva.Stage>(null);
+  const mapLayer = useRef<Konva.Layer>(null);
+  const submergedLayer = useRef<Konva.Layer | null>(null);
+  const [size, setSize] = useState<Size | null>(null);
+  const box = size ?? DEFAULT_CONTAINER;
+
+  const [cameraStore] = useState(() => createStore<Camera>(INITIAL_CAMERA));
+  const [toolStore] = useState(() => createStore<ToolState>(INITIAL_TOOL_STATE));
+
+  const { image: mapImage } = useImage(mapUrl);
+  const mapSize = effectiveMapSize({
+    naturalWidth: mapImage?.naturalWidth,
+    naturalHeight: mapImage?.naturalHeight,
+    mapWidth: props.mapWidth,
+    mapHeight: props.mapHeight,
+  });
+  const grid = useMemo(() => makeGrid(mapSize, gridSize), [mapSize.width, mapSize.height, gridSize]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  // ---- camera: applied to the scene graph directly, so panning renders nothing in React
+  const applyCamera = useCallback(
+    (camera: Camera) => {
+      cameraStore.set(camera);
+      const stage = stageRef.current;
+      if (!stage) return;
+      stage.position({ x: camera.panX, y: camera.panY });
+      stage.scale({ x: camera.scale, y: camera.scale });
+      stage.batchDraw();
+    },
+    [cameraStore],
+  );
+  useLayoutEffect(() => applyCamera(cameraStore.get()), [applyCamera, cameraStore]);
+
+  useLayoutEffect(() => {
+    const el = container.current;
+    if (!el) return;
+    const observer = new ResizeObserver(() => setSize({ width: el.clientWidth, height: el.clientHeight }));
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  const fitted = useRef<string | null>(null);
+  useEffect(() => {
+    if (!fitToMap || !size || !mapUrl || !props.mapWidth || !props.mapHeight || fitted.current === mapUrl) return;
+    fitted.current = mapUrl;
+    applyCamera(fitCamera(size, props.mapWidth, props.mapHeight));
+  }, [fitToMap, size, mapUrl, props.mapWidth, props.mapHeight, applyCamera]);
+
+  useEffect(() => {
+    if (!centerOnMapPoint || !size) return;
+    applyCamera(centreOn(cameraStore.get(), size, centerOnMapPoint));
+  }, [centerOnMapPoint, size, applyCamera, cameraStore]);
+
+  // ---- input: handlers registered once; they read the latest inputs through a reference
+  const latest = useRef({ props, grid, isDm, activeTool, registry });
+  useLayoutEffect(() => {
+    latest.current = { props, grid, isDm, activeTool, registry };
+  });
+
+  const dispatch = useCallback(
+    (event: ToolEvent) => {
+      const { props: p, grid: g, isDm: dm, activeTool: tool, registry: reg } = latest.current;
+      const ctx: ToolContext = {
+        tool,
+        isDm: dm,
+        camera: cameraStore.get(),
+        grid: g,
+        tokens: p.tokens,
+        walls: p.walls ?? EMPTY,
+        doors: p.doors ?? EMPTY,
+        lights: p.lights ?? EMPTY,
+        zones: p.magicalDarkness ?? EMPTY,
+        templates: p.spellTemplates ?? EMPTY,
+        terrain: p.terrain ?? EMPTY,
+        spawnPoints: p.spawnPoints ?? EMPTY,
+        selectedTokenId: p.selectedTokenId ?? null,
+        selectedTerrainId: p.selectedTerrainId ?? null,
+        placingToken: p.placingToken ?? false,
+        pendingTerrain: p.pendingTerrain ?? null,
+        has: (name) => typeof p[name] === 'function',
+        mapClick: (click) => dispatchMapClick(reg, click, dm ? 'dm' : 'player'),
+      };
+      const out = step(toolStore.get(), event, ctx);
+      toolStore.set(out.state);
+      if (out.camera) applyCamera(out.camera);
+      runCalls(out.calls, p);
+    },
+    [applyCamera, cameraStore, toolStore],
+  );
+
+  const lastTool = useRef<ToolId>(activeTool);
+  useEffect(() => {
+    const previous = lastTool.current;
+    lastTool.current = activeTool;
+    if (previous !== activeTool) dispatch({ type: 'tool', previous });
+  }, [activeTool, dispatch]);
+
+  useEffect(() => {
+    const el = container.current;
+    if (!el) return;
+    const at = (e: { clientX: number; clientY: number }): ScreenPoint => clientToScreen({ x: e.clientX, y: e.clientY }, el.getBoundingClientRect());
+    const onDown = (e: MouseEvent) => dispatch({ type: 'press', button: e.button, at: at(e), shift: e.shiftKey });
+    const onMove = (e: MouseEvent) => dispatch({ type: 'move', at: at(e), shift: e.shiftKey });
+    const onUp = (e: MouseEvent) => dispatch({ type: 'release', button: e.button, at: at(e), shift: e.shiftKey });
+    const onMenu = (e: MouseEvent) => {
+      e.preventDefault();
+      dispatch({ type: 'contextmenu', at: at(e), client: { x: e.clientX, y: e.clientY } });
+    };
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Enter' || e.key === 'Escape') dispatch({ type: 'key', key: e.key });
+    };
+    const onWheel = (e: WheelEvent) => {
+      e.preventDefault();
+      applyCamera(wheelZoom(cameraStore.get(), at(e), e.deltaY));
+    };
+    const touches = (list: TouchList) => Array.from(list, (t) => at(t));
+    const onTouchStart = (e: TouchEvent) => dispatch({ type: 'touchstart', touches: touches(e.touches) });
+    const onTouchMove = (e: TouchEvent) => {
+      e.preventDefault();
+      dispatch({ type: 'touchmove', touches: touches(e.touches) });
+    };
+    const onTouchEnd = (e: TouchEvent) => {
+      const lifted = e.changedTouches[0];
+      dispatch({ type: 'touchend', touches: touches(e.touches), lifted: lifted ? at(lifted) : at({ clientX: 0, clientY: 0 }) });
+    };
+    el.addEventListener('mousedown', onDown);
+    el.addEventListener('contextmenu', onMenu);
+    el.addEventListener('wheel', onWheel, { passive: false });
+    el.addEventListener('touchstart', onTouchStart, { passive: true });
+    el.addEventListener('touchmove', onTouchMove, { passive: false });
+    el.addEventListener('touchend', onTouchEnd);
+    el.addEventListener('touchcancel', onTouchEnd);
+    window.addEventListener('mousemove', onMove);
+    window.addEventListener('mouseup', onUp);
+    window.addEventListener('keydown', onKey);
+    dispatch({ type: 'mount' });
+    return () => {
+      el.removeEventListener('mousedown', onDown);
+      el.removeEventListener('contextmenu', onMenu);
+      el.removeEventListener('wheel', onWheel);
+      el.removeEventListener('touchstart', onTouchStart);
+      el.removeEventListener('touchmove', onTouchMove);
+      el.removeEventListener('touchend', onTouchEnd);
+      el.removeEventListener('touchcancel', onTouchEnd);
+      window.removeEventListener('mousemove', onMove);
+      window.removeEventListener('mouseup', onUp);
+      window.removeEventListener('keydown', onKey);
+    };
+  }, [dispatch, applyCamera, cameraStore]);
+
+  // ---- what each layer shows
+  const zoom = useSlice(cameraStore, (c) => c.scale);
+  const cacheRatio = benchBaseline ? 0 : cacheRatioFor(zoom);
+  const liveTemplate = useSlice(toolStore, (s) => (s.drag?.kind === 'templateMove' ? s : null));
+  const live = liveTemplate ? movingTemplate(liveTemplate) : null;
+  const spawnDrag = useSlice(toolStore, (s) => (s.drag?.kind === 'spawn' ? s.drag : null));
+  const feather = useSlice(toolStore, (s) => s.feather);
+  const ownMeasurement = useSlice(toolStore, (s) => s.measurement);
+
+  const decorate = useCallback(
+    (template: SpellTemplateRecord, geometry: TemplateGeometry) => readSpellTemplateDecorations(registry, template, geometry),
+    // The registry's counter re-reads the decorators when plugins change.
+    [registry, registryVersion], // eslint-disable-line react-hooks/exhaustive-deps
+  );
+  const decorations = useMemo(
+    () =>
+      readMapDecorations(registry, {
+        tokens,
+        gridSize: grid.size,
+        offsetX: grid.offsetX,
+        offsetY: grid.offsetY,
+        mapWidth: mapSize.width,
+        mapHeight: mapSize.height,
+        isPlayer,
+        playerTokenId,
+      }),
+    [registry, registryVersion, tokens, grid, mapSize.width, mapSize.height, isPlayer, playerTokenId], // eslint-disable-line react-hooks/exhaustive-deps
+  );
+
+  const layer = (name: string, children: ReactNode, listening = benchBaseline) => (
+    <Layer key={name} name={name} listening={listening}>
+      {children}
+    </Layer>
+  );
+  const doorTool = activeTool in DOOR_TOOLS;
+  const layerCanvas = useCallback(
+    (which: 'map' | 'submerged') => (which === 'map' ? mapLayer.current : submergedLayer.current)?.getCanvas()._canvas ?? null,
+    [],
+  );
+  const setSubmergedLayer = useCallback((node: Konva.Layer | null) => {
+    submergedLayer.current = node;
+  }, []);
+  const overlayContext: OverlayContext = {
+    camera: cameraStore,
+    container: box,
+    mapSize,
+    grid,
+    layerCanvas,
+    feather,
+  };
+
+  return (
+    <div style={{ position: 'relative', width: '100%', height: '100%', overflow: 'hidden' }}>
+      <div
+        ref={container}
+        data-testid="map-stage"
+        style={{ position: 'absolute', inset: 0, background: '#111827', cursor: toolCursor(activeTool, placingToken), touchAction: 'none', userSelect: 'none' }}
+      >
+        <Stage ref={stageRef} width={box.width} height={box.height}>
+          <Layer ref={mapLayer} name="map" listening={benchBaseline}>
+            <MapBackground image={mapImage} width={mapSize.width} height={mapSize.height} />
+          </Layer>
+          {layer('grid', <GridLines grid={grid} width={mapSize.width} height={mapSize.height} colour={gridColor} thickness={gridThickness} />)}
+          {!fogOfWar &&
+            layer(
+              'walls',
+              <>
+                {benchBaseline ? <WallsEach walls={walls} /> : <WallsBatch walls={walls} />}
+                {isDm && <WallPreview tool={toolStore} />}
+              </>,
+            )}
+          {(doors.length > 0 || doorTool) && layer('doors', <><Doors doors={doors} />{doorTool && <DoorPreview tool={toolStore} />}</>)}
+          {activeTool === 'move' && layer('selection', <BoxSelection tool={toolStore} />)}
+          {(spellTemplates.length > 0 || (isDm && activeTool.startsWith('tpl-'))) &&
+            layer(
+              'templates',
+              <>
+                <Templates templates={spellTemplates} gridSize={grid.size} selectedId={isDm ? selectedTemplateId : null} live={isDm ? live : null} decorate={decorate} />
+                {isDm && <TemplatePreview tool={toolStore} gridSize={grid.size} />}
+              </>,
+            )}
+          {isDm && layer('lights', <><Lights lights={lights} tokens={tokens} grid={grid} />{activeTool === 'light' && <LightPreview tool={toolStore} spread={activeLightSpread} gridSize={grid.size} />}</>)}
+          {isDm && (magicalDarkness.length > 0 || isZoneTool(activeTool)) && layer('zones', <><Zones zones={magicalDarkness} />{isZoneTool(activeTool) && <ZonePreview tool={toolStore} gridSize={grid.size} />}</>)}
+          {isDm && spawnPoint && layer('spawn', <DefaultSpawn spawn={spawnPoint} grid={grid} />)}
+          {isDm && (spawnPoints.length > 0 || activeTool === 'spawn-named') &&
+            layer('named-spawns', <><NamedSpawns spawns={spawnPoints} grid={grid} dragged={spawnDrag ? draggedSpawnOf(spawnDrag) : null} /><SpawnPolygonPreview tool={toolStore} /></>)}
+          {terrain.length > 0 && layer('terrain', <Terrain pieces={terrain} grid={grid} isDm={isDm} selectedId={selectedTerrainId} zoom={zoom} />)}
+          <Tokens
+            tokens={tokens}
+            grid={grid}
+            viewer={viewer}
+            playerTokenId={playerTokenId}
+            selectedTokenId={selectedTokenId}
+            currentCombatTokenId={currentCombatTokenId}
+            fontSize={tokenNameFontSize}
+            tool={toolStore}
+            cacheRatio={cacheRatio}
+            listening={benchBaseline}
+            submergedLayer={setSubmergedLayer}
+            revealsInvisible={props.revealsInvisible}
+            labelShown={props.labelShown}
+          />
+          {decorations.length > 0 && layer('decorations', <PluginNodes nodes={decorations} />)}
+          {dmMarkers.length > 0 && layer('markers', <DmMarkers markers={dmMarkers} grid={grid} onClick={props.onDmMarkerClick} />, true)}
+          {(ownMeasurement || remoteMeasurements.length > 0) && layer('measurements', <Measurements own={ownMeasurement} remote={remoteMeasurements} gridSize={grid.size} />)}
+        </Stage>
+        {props.overlays && <OverlaySlot render={props.overlays} context={overlayContext} />}
+      </div>
+      {feather && (
+        <FeatherSlider
+          feather={feather}
+          zone={magicalDarkness.find((z) => z.id === feather.zoneId)}
+          camera={cameraStore}
+          onChange={(value) => dispatch({ type: 'feather', value })}
+        />
+      )}
+    </div>
+  );
+}
+
+function OverlaySlot({ render, context }: { render: (context: OverlayContext) => ReactNode; context: OverlayContext }) {
+  return <div style={{ position: 'absolute', inset: 0, pointerEvents: 'none' }}>{render(context)}</div>;
+}
+
+function draggedSpawnOf(drag: NonNullable<ToolState['drag']>) {
+  return draggedSpawn({ ...INITIAL_TOOL_STATE, drag });
+}
+
+// ---------------------------------------------------------------- tokens
+
+interface TokensProps {
+  tokens: readonly TokenRecord[];
+  grid: Grid;
+  viewer: ViewerKind;
+  playerTokenId: number | null;
+  selectedTokenId: number | null;
+  currentCombatTokenId: number | null;
+  fontSize: number;
+  tool: Store<ToolState>;
+  cacheRatio: number;
+  listening: boolean;
+  submergedLayer: (node: Konva.Layer | null) => void;
+  revealsInvisible?: (tokenId: number) => boolean;
+  labelShown?: (tokenId: number) => boolean;
+}
+
+/** Layers 12 (submerged) and 13 (all others), in recent-move order. */
+function Tokens(props: TokensProps) {
+  const { tokens, grid, viewer, submergedLayer, listening } = props;
+  const [order, setOrder] = useState<{ tokens: readonly TokenRecord[]; clock: MoveClock; tick: number }>(() => ({
+    tokens,
+    clock: noteMoves(emptyMoveClock(), tokens, 0),
+    tick: 0,
+  }));
+  if (order.tokens !== tokens) {
+    const tick = order.tick + 1_000_000;
+    setOrder({ tokens, clock: noteMoves(order.clock, tokens, tick), tick });
+  }
+  const drag = useSlice(props.tool, (s) => (s.drag?.kind === 'tokens' || s.touchDrag?.kind === 'token' ? s : null));
+  const ghosts = drag ? dragGhosts(drag, grid) : null;
+  const selection = useSlice(props.tool, (s) => s.selection);
+
+  const ordered = tokenDrawOrder(tokens, order.clock.moved);
+  const submerged: ReactNode[] = [];
+  const main: ReactNode[] = [];
+  for (const t of ordered) {
+    const placement = tokenPlacement(t, viewer, props.playerTokenId, props.revealsInvisible?.(t.id) ?? false);
+    if (!placement) continue;
+    const ghost = ghosts?.get(t.id);
+    const view = (
+      <TokenView
+        key={t.id}
+        token={t}
+        gridSize={grid.size}
+        offsetX={grid.offsetX}
+        offsetY={grid.offsetY}
+        viewer={viewer}
+        selected={t.id === props.selectedTokenId || selection.includes(t.id)}
+        currentTurn={t.id === props.currentCombatTokenId}
+        playerTokenId={props.playerTokenId}
+        labelShown={props.labelShown?.(t.id) ?? true}
+        opacity={placement.opacity}
+        fontSize={props.fontSize}
+        ghostX={ghost?.x}
+        ghostY={ghost?.y}
+        cacheRatio={props.cacheRatio}
+      />
+    );
+    (placement.layer === 'submerged' ? submerged : main).push(view);
+  }
+  return (
+    <>
+      <Layer ref={submergedLayer} name="submerged-tokens" listening={listening}>
+        {submerged}
+      </Layer>
+      <Layer name="tokens" listening={listening}>
+        <Group>{main}</Group>
+      </Layer>
+    </>
+  );
+}
+
+// ---------------------------------------------------------------- feather slider
+
+function FeatherSlider({ feather, zone, camera, onChange }: { feather: { zoneId: number; value: number }; zone: ZoneRecord | undefined; camera: Store<Camera>; onChange: (value: number) => void }) {
+  const cam = useSlice(camera, (c) => c);
+  if (!zone) return null;
+  const c = zoneCentre(zone);
+  const x = c.x * cam.scale + cam.panX;
+  const y = c.y * cam.scale + cam.panY;
+  return (
+    <div
+      data-testid="feather-slider"
+      style={{
+        position: 'absolute',
+        left: x,
+        top: y,
+        transform: 'translate(-50%, -115%)',
+        background: 'rgba(15,23,42,0.92)',
+        border: '1px solid rgba(148,163,184,0.4)',
+        borderRadius: 6,
+        padding: '6px 10px',
+        color: '#e2e8f0',
+        fontSize: 12,
+        zIndex: 5,
+        whiteSpace: 'nowrap',
+      }}
+    >
+      <div style={{ marginBottom: 4 }}>{zone.zone_type === 'heavy-fog' ? 'Fog' : 'Water'} — edge feather</div>
+      <input type="range" min={0} max={50} step={1} value={feather.value} onChange={(e) => onChange(Number(e.target.value))} />
+      <span style={{ marginLeft: 6 }}>{feather.value === 0 ? 'auto' : feather.value}</span>
+    </div>
+  );
+}
