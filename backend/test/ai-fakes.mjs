@@ -33,7 +33,10 @@ export async function fakeService(t, handler) {
       if (answer.delayMs) await sleep(answer.delayMs);
       if (res.destroyed) return;
       const status = answer.status ?? 200;
-      if (answer.bytes) {
+      if (answer.location) {
+        res.writeHead(status, { Location: answer.location });
+        res.end();
+      } else if (answer.bytes) {
         res.writeHead(status, { 'Content-Type': answer.contentType ?? 'application/octet-stream' });
         res.end(answer.bytes);
       } else if (answer.text !== undefined) {

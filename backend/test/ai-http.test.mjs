@@ -168,6 +168,7 @@ describe('AI endpoints', () => {
     const empty = await chatService(t, 'openai', () => ({ json: { choices: [] } }));
     const refusing = await fakeService(t, () => ({ status: 401, json: { error: { message: `Incorrect API key provided: ${KEY}. You can find your key at…` } } }));
     const html = await fakeService(t, () => ({ text: '<html>proxy login</html>', contentType: 'text/html' }));
+    const redirecting = await fakeService(t, () => ({ status: 302, location: 'http://127.0.0.1:9/elsewhere' }));
     const closed = `http://127.0.0.1:${await freePort()}`;
     const cases = [
       [slow.url, 504, /did not answer within 0\.4 s\. Try a simpler prompt or a faster model\./],
@@ -176,6 +177,7 @@ describe('AI endpoints', () => {
       [refusing.url, 502, /refused the request \(401\); check the API key: Incorrect API key provided: \[key\]/],
       [html.url, 502, /sent an answer that is not JSON/],
       [closed, 502, /^Could not reach Custom \(OpenAI-compat\) \(ECONNREFUSED\)$/],
+      [redirecting.url, 502, /answered with a redirect; enter the address it redirects to/],
       ['file:///etc/passwd', 400, /must start with http/],
       ['http://user:pw@127.0.0.1:1', 400, /credentials/],
       ['', 400, /Set the text model base URL first/],

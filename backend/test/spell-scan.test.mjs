@@ -5,6 +5,7 @@ import { describe, it } from 'node:test';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { chatPrompt, chatService, fakeService, srdService, srdSpell } from './ai-fakes.mjs';
 import { createSession, silentLogger, startGame } from './game.mjs';
+import { tempDir, writeTree } from './helpers.mjs';
 
 const KEY = 'sk-vision-Secret-55555';
 
@@ -223,6 +224,13 @@ describe('PDF spell scan', () => {
     assert.equal(vision.seen.length, 0);
     assert.deepEqual(readdirSync(path.join(g.dataDir, 'tmp')), []);
     assert.deepEqual((await g.send('GET', '/api/spell-library')).body, []);
+  });
+
+  it('work folders a stopped server left behind are removed at start, other files kept', async (t) => {
+    const dataDir = tempDir(t);
+    writeTree(dataDir, { 'tmp/scan-0123456789abcdef/upload.pdf': '%PDF-', 'tmp/notes.txt': 'mine' });
+    await game(t, { dataDir });
+    assert.deepEqual(readdirSync(path.join(dataDir, 'tmp')), ['notes.txt']);
   });
 
   it('refuses a PDF above the size limit and keeps none of it', async (t) => {

@@ -128,6 +128,10 @@ export async function callRaw(url: string, init: RequestInit, call: OutboundCall
     if ((err as { name?: string }).name === 'TimeoutError' || (err as { name?: string }).name === 'AbortError') {
       throw new AiError(504, `${service} did not answer within ${Math.round(timeoutMs / 100) / 10} s`);
     }
+    if (/redirect/i.test(String((err as { cause?: { message?: unknown } }).cause?.message ?? ''))) {
+      // Keys and tokens are not carried to another address.
+      throw new AiError(502, `${service} answered with a redirect; enter the address it redirects to`);
+    }
     const code = errorCode(err);
     throw new AiError(502, `Could not reach ${service}${code ? ` (${code})` : ''}`);
   }

@@ -2,6 +2,7 @@
 // reference service (one spell, or the whole library), and the PDF scan that
 // streams its progress as one JSON object per line while it imports spells.
 import { randomBytes } from 'node:crypto';
+import { existsSync, readdirSync, rmSync } from 'node:fs';
 import { mkdir, open, rm } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
@@ -55,6 +56,11 @@ export function spellScanRoutes(deps: SpellScanRoutesDeps): express.Router {
   const now = deps.now ?? (() => new Date());
   const requireDm = dmGuard(db, deps.cookieSecret);
   let scanning = false;
+  // Work folders a stopped server left behind.
+  const tmpDir = path.join(dataDir, 'tmp');
+  if (existsSync(tmpDir)) {
+    for (const entry of readdirSync(tmpDir)) if (/^scan-[0-9a-f]{16}$/.test(entry)) rmSync(path.join(tmpDir, entry), { recursive: true, force: true });
+  }
   const router = express.Router();
 
   function srdFailure(err: unknown): never {
