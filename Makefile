@@ -44,6 +44,7 @@ bench: build
 	node bench/startup.mjs
 	node bench/relay.mjs
 	node bench/bundle-size.mjs
+	node bench/vision.mjs
 
 clean:
 	rm -rf $(SHELL_BUILD) frontend/dist backend/dist

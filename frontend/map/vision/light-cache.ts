@@ -3,7 +3,8 @@
 
 import type { DoorRecord, WallRecord } from '../model/records';
 import { anyProperCrossing, SegmentIndex } from './segment-index';
-import { doorSegments, wallSegments } from './segments';
+import { doorSegments, wallSegments, type Segment } from './segments';
+import { visibilityPolygonReference } from './visibility-reference';
 import { visibilityPolygonInBox } from './visibility';
 
 export const LIGHT_CACHE_SIZE = 256;
@@ -34,8 +35,7 @@ export function culledLightPolygon(index: SegmentIndex, x: number, y: number, re
   const y1 = Math.min(height, y + half);
   if (x0 === 0 && y0 === 0 && x1 === width && y1 === height) return all();
   const near = index.segmentsInBox(x0, y0, x1, y1);
-  // Past a few hundred walls the crossing check costs more than the cut saves.
-  if (near.count > 300 || anyProperCrossing(near)) return all();
+  if (anyProperCrossing(near)) return all();
   return visibilityPolygonInBox(x, y, x0, y0, x1, y1, near);
 }
 
@@ -76,11 +76,15 @@ interface Entry {
 export class LightPolygonCache {
   private key = '';
   private index = new SegmentIndex([]);
+  private segments: Segment[] = [];
   private width = 0;
   private height = 0;
   private readonly entries = new Map<string, Entry>();
   /** Polygons computed since creation; lets callers see reuse. */
   misses = 0;
+
+  /** `plain`: whole-map polygons by the plain algorithm, the yardstick for benchmarks. */
+  constructor(private readonly plain = false) {}
 
   /** Empties the cache when the walls, doors or map size changed. */
   update(walls: readonly WallShape[], doors: readonly DoorShape[], width: number, height: number): void {
@@ -88,7 +92,8 @@ export class LightPolygonCache {
     if (key === this.key) return;
     this.key = key;
     this.entries.clear();
-    this.index = new SegmentIndex([...wallSegments(walls), ...doorSegments(doors)]);
+    this.segments = [...wallSegments(walls), ...doorSegments(doors)];
+    this.index = new SegmentIndex(this.segments);
     this.width = width;
     this.height = height;
   }
@@ -102,7 +107,9 @@ export class LightPolygonCache {
     const id = `${Math.round(x)}|${Math.round(y)}`;
     const hit = this.entries.get(id);
     if (hit && hit.reach >= reach) return hit.pts;
-    const pts = culledLightPolygon(this.index, x, y, reach, this.width, this.height);
+    const pts = this.plain
+      ? visibilityPolygonReference(x, y, this.width, this.height, this.segments)
+      : culledLightPolygon(this.index, x, y, reach, this.width, this.height);
     this.misses++;
     this.entries.delete(id);
     this.entries.set(id, { pts, reach });

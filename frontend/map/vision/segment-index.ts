@@ -138,21 +138,46 @@ function clipInto(ax: number, ay: number, bx: number, by: number, x0: number, y0
 export function anyProperCrossing(segments: PackedSegments): boolean {
   const d = segments.data;
   const n = segments.count;
-  const orient = (ax: number, ay: number, bx: number, by: number, cx: number, cy: number) =>
-    (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  if (n < 2) return false;
+  // Only segments sharing a bucket of a coarse grid can cross.
+  let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+  for (let i = 0; i < n * 4; i += 2) {
+    minX = Math.min(minX, d[i]!);
+    maxX = Math.max(maxX, d[i]!);
+    minY = Math.min(minY, d[i + 1]!);
+    maxY = Math.max(maxY, d[i + 1]!);
+  }
+  const side = Math.max(1, Math.min(64, Math.ceil(Math.sqrt(n / 2))));
+  const cw = (maxX - minX) / side || 1;
+  const ch = (maxY - minY) / side || 1;
+  const cellOf = (v: number, min: number, size: number) => Math.min(side - 1, Math.max(0, Math.floor((v - min) / size)));
+  const buckets: number[][] = Array.from({ length: side * side }, () => []);
   for (let i = 0; i < n; i++) {
-    const ax = d[4 * i]!, ay = d[4 * i + 1]!, bx = d[4 * i + 2]!, by = d[4 * i + 3]!;
-    const minX = Math.min(ax, bx), maxX = Math.max(ax, bx), minY = Math.min(ay, by), maxY = Math.max(ay, by);
-    for (let j = i + 1; j < n; j++) {
-      const cx = d[4 * j]!, cy = d[4 * j + 1]!, ex = d[4 * j + 2]!, ey = d[4 * j + 3]!;
-      if (Math.max(cx, ex) < minX || Math.min(cx, ex) > maxX || Math.max(cy, ey) < minY || Math.min(cy, ey) > maxY) continue;
-      const o1 = orient(ax, ay, bx, by, cx, cy);
-      const o2 = orient(ax, ay, bx, by, ex, ey);
-      if (!((o1 < 0 && o2 > 0) || (o1 > 0 && o2 < 0))) continue;
-      const o3 = orient(cx, cy, ex, ey, ax, ay);
-      const o4 = orient(cx, cy, ex, ey, bx, by);
-      if ((o3 < 0 && o4 > 0) || (o3 > 0 && o4 < 0)) return true;
+    const c0 = cellOf(Math.min(d[4 * i]!, d[4 * i + 2]!), minX, cw);
+    const c1 = cellOf(Math.max(d[4 * i]!, d[4 * i + 2]!), minX, cw);
+    const r0 = cellOf(Math.min(d[4 * i + 1]!, d[4 * i + 3]!), minY, ch);
+    const r1 = cellOf(Math.max(d[4 * i + 1]!, d[4 * i + 3]!), minY, ch);
+    for (let r = r0; r <= r1; r++) for (let c = c0; c <= c1; c++) buckets[r * side + c]!.push(i);
+  }
+  for (const bucket of buckets) {
+    for (let p = 0; p < bucket.length; p++) {
+      for (let q = p + 1; q < bucket.length; q++) if (crosses(d, bucket[p]!, bucket[q]!)) return true;
     }
   }
   return false;
+}
+
+function orient(ax: number, ay: number, bx: number, by: number, cx: number, cy: number): number {
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+function crosses(d: Float64Array, i: number, j: number): boolean {
+  const ax = d[4 * i]!, ay = d[4 * i + 1]!, bx = d[4 * i + 2]!, by = d[4 * i + 3]!;
+  const cx = d[4 * j]!, cy = d[4 * j + 1]!, ex = d[4 * j + 2]!, ey = d[4 * j + 3]!;
+  const o1 = orient(ax, ay, bx, by, cx, cy);
+  const o2 = orient(ax, ay, bx, by, ex, ey);
+  if (!((o1 < 0 && o2 > 0) || (o1 > 0 && o2 < 0))) return false;
+  const o3 = orient(cx, cy, ex, ey, ax, ay);
+  const o4 = orient(cx, cy, ex, ey, bx, by);
+  return (o3 < 0 && o4 > 0) || (o3 > 0 && o4 < 0);
 }

@@ -1,5 +1,5 @@
-// The visibility polygon, fast. It casts exactly the rays of the plain
-// algorithm and returns the same points in the same order; what it saves is
+// The visibility polygon, fast. It casts the rays of the plain algorithm and
+// returns the same points in the same order; what it saves is
 // testing every segment on every ray. Segments are filed into angular sectors
 // round the origin, nearest first, and a ray scans its sector only until the
 // remaining segments lie beyond its best hit. A sector fully spanned by a near
@@ -12,6 +12,8 @@ const PARALLEL = 1e-9;
 const T_MIN = 1e-9;
 const U_SLACK = 1e-9;
 const TWO_PI = 2 * Math.PI;
+const COS_STEP = Math.cos(ANGLE_STEP);
+const SIN_STEP = Math.sin(ANGLE_STEP);
 
 /** Segments as one flat list ax, ay, bx, by, … */
 export interface PackedSegments {
@@ -49,6 +51,9 @@ let ORDER = new Int32Array(0);
 let BUCKET = new Int32Array(0);
 let CAND = new Float64Array(0);
 let SORTED = new Float64Array(0);
+let SORTED_AT = new Int32Array(0);
+let UX = new Float64Array(0);
+let UY = new Float64Array(0);
 let SLOT = new Int32Array(0);
 let SFILL = new Int32Array(0);
 let OUT = new Float64Array(0);
@@ -72,6 +77,9 @@ function reserve(n: number): void {
   BUCKET = new Int32Array(capacity);
   CAND = new Float64Array(capacity * 2);
   SORTED = new Float64Array(capacity * 2);
+  SORTED_AT = new Int32Array(capacity * 2);
+  UX = new Float64Array(capacity * 2);
+  UY = new Float64Array(capacity * 2);
   SLOT = new Int32Array(capacity * 2 + 1);
   SFILL = new Int32Array(capacity * 2 + 1);
   OUT = new Float64Array(capacity * 12);
@@ -102,9 +110,11 @@ function sortAngles(m: number): void {
     let j = SFILL[b]!++;
     while (j > first && SORTED[j - 1]! > a) {
       SORTED[j] = SORTED[j - 1]!;
+      SORTED_AT[j] = SORTED_AT[j - 1]!;
       j--;
     }
     SORTED[j] = a;
+    SORTED_AT[j] = i;
   }
 }
 
@@ -197,7 +207,11 @@ export function visibilityPolygonInBox(
   // Candidate angles: the box corners, then both ends of every segment.
   const corners = [x0, y0, x1, y0, x1, y1, x0, y1];
   let m = 0;
-  for (let c = 0; c < 4; c++) CAND[m++] = Math.atan2(corners[2 * c + 1]! - oy, corners[2 * c]! - ox);
+  for (let c = 0; c < 4; c++) {
+    UX[m] = corners[2 * c]! - ox;
+    UY[m] = corners[2 * c + 1]! - oy;
+    CAND[m++] = Math.atan2(corners[2 * c + 1]! - oy, corners[2 * c]! - ox);
+  }
   const cornerAngle = [CAND[0]!, CAND[1]!, CAND[2]!, CAND[3]!];
 
   let maxLow = 0;
@@ -210,7 +224,11 @@ export function visibilityPolygonInBox(
       by = src[4 * i + 3]!;
       angA = Math.atan2(ay - oy, ax - ox);
       angB = Math.atan2(by - oy, bx - ox);
+      UX[m] = ax - ox;
+      UY[m] = ay - oy;
       CAND[m++] = angA;
+      UX[m] = bx - ox;
+      UY[m] = by - oy;
       CAND[m++] = angB;
     } else {
       const c = i - count;
@@ -297,9 +315,9 @@ export function visibilityPolygonInBox(
   for (let b = 0; b < buckets; b++) bucketStart[b + 1]! += bucketStart[b]!;
   for (let i = 0; i < n; i++) ORDER[bucketStart[BUCKET[i]!]!++] = i;
 
-  // Sectors: about one per two segments; more cost more to fill than they save.
+  // Sectors: about one per eight segments; more cost more to fill than they save.
   let k = 64;
-  while (k < n / 2 && k < 1 << 15) k <<= 1;
+  while (k < n / 8 && k < 1 << 15) k <<= 1;
   const scale = k / TWO_PI;
   reserveSectors(k);
   START.fill(0, 0, k + 1);
@@ -317,6 +335,19 @@ export function visibilityPolygonInBox(
   distribute(n, k, scale, true);
 
   // The rays: every candidate angle and its two neighbours, ascending, each once.
+  // Ray directions come from the end points themselves, turned by the small
+  // step where needed: the same directions as cos and sin of the angles to
+  // within rounding, at a fraction of the cost.
+  for (let c = 0; c < m; c++) {
+    const len = Math.sqrt(UX[c]! * UX[c]! + UY[c]! * UY[c]!);
+    if (len > 0) {
+      UX[c] = UX[c]! / len;
+      UY[c] = UY[c]! / len;
+    } else {
+      UX[c] = Math.cos(CAND[c]!);
+      UY[c] = Math.sin(CAND[c]!);
+    }
+  }
   sortAngles(m);
   const sorted = SORTED;
   let written = 0;
@@ -329,21 +360,27 @@ export function visibilityPolygonInBox(
     const vb = ib < m ? sorted[ib]! : Infinity;
     const vc = sorted[ic]! + ANGLE_STEP;
     let angle: number;
+    let dx: number;
+    let dy: number;
     if (va <= vb && va <= vc) {
       angle = va;
-      ia++;
+      const c = SORTED_AT[ia++]!;
+      dx = UX[c]! * COS_STEP + UY[c]! * SIN_STEP;
+      dy = UY[c]! * COS_STEP - UX[c]! * SIN_STEP;
     } else if (vb <= vc) {
       angle = vb;
-      ib++;
+      const c = SORTED_AT[ib++]!;
+      dx = UX[c]!;
+      dy = UY[c]!;
     } else {
       angle = vc;
-      ic++;
+      const c = SORTED_AT[ic++]!;
+      dx = UX[c]! * COS_STEP - UY[c]! * SIN_STEP;
+      dy = UY[c]! * COS_STEP + UX[c]! * SIN_STEP;
     }
     if (angle === last) continue;
     last = angle;
 
-    const dx = Math.cos(angle);
-    const dy = Math.sin(angle);
     let norm = angle;
     if (norm < -Math.PI) norm += TWO_PI;
     else if (norm >= Math.PI) norm -= TWO_PI;

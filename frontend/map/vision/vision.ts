@@ -11,9 +11,10 @@ import { pointInZone, zoneCentre } from '../geometry/zones';
 import { lightReach, LightPolygonCache, wallStateKey } from './light-cache';
 import { visionLights, type VisionLight } from './lights';
 import { revealPasses, type RevealPass, type UsableLight } from './passes';
-import { darknessSegments, doorSegments, isDarknessZone, isFogZone, wallSegments } from './segments';
+import { darknessSegments, doorSegments, isDarknessZone, isFogZone, wallSegments, type Segment } from './segments';
 import { seesThroughDarkness, type VisionSource } from './sources';
 import { packSegments, visibilityPolygonInBox, type PackedSegments } from './visibility';
+import { visibilityPolygonReference } from './visibility-reference';
 
 export interface FogOrigin {
   zone: ZoneRecord;
@@ -76,15 +77,22 @@ function zoneKey(zones: readonly ZoneRecord[]): string {
 }
 
 export class VisionEngine {
-  readonly lightCache = new LightPolygonCache();
+  readonly lightCache: LightPolygonCache;
   private wallKey = '';
   private darkKey = '';
   private blocking: PackedSegments = packSegments([]);
   private blockingPlus: PackedSegments = packSegments([]);
+  private plainSegments: [Segment[], Segment[]] = [[], []];
+  private anyDarkness = false;
   private sourcePolygons = new Map<string, readonly number[]>();
   private fogPolygons = new Map<number, readonly number[]>();
   /** Source polygons computed since creation. */
   polygonsComputed = 0;
+
+  /** `plain`: every polygon by the plain algorithm, uncut, as benchmarks' yardstick. */
+  constructor(private readonly plain = false) {
+    this.lightCache = new LightPolygonCache(plain);
+  }
 
   /** Brings the segments up to date; everything derived from stale ones is dropped. */
   private sync(scene: VisionScene): void {
@@ -93,8 +101,11 @@ export class VisionEngine {
     this.lightCache.update(scene.walls, scene.doors, scene.width, scene.height);
     if (wallKey === this.wallKey && darkKey === this.darkKey) return;
     const b = [...wallSegments(scene.walls), ...doorSegments(scene.doors)];
+    const bPlus = [...b, ...darknessSegments(scene.magicalDarkness)];
     this.blocking = packSegments(b);
-    this.blockingPlus = packSegments([...b, ...darknessSegments(scene.magicalDarkness)]);
+    this.blockingPlus = packSegments(bPlus);
+    this.anyDarkness = bPlus.length > b.length;
+    if (this.plain) this.plainSegments = [b, bPlus];
     this.wallKey = wallKey;
     this.darkKey = darkKey;
     this.sourcePolygons.clear();
@@ -102,10 +113,13 @@ export class VisionEngine {
   }
 
   private polygon(x: number, y: number, seesThrough: boolean, scene: VisionScene, next: Map<string, readonly number[]>) {
-    const key = `${seesThrough ? 1 : 0}|${x}|${y}`;
+    // Without darkness both senses see against the same walls.
+    const key = `${seesThrough && this.anyDarkness ? 1 : 0}|${x}|${y}`;
     let pts = next.get(key) ?? this.sourcePolygons.get(key);
     if (!pts) {
-      pts = visibilityPolygonInBox(x, y, 0, 0, scene.width, scene.height, seesThrough ? this.blocking : this.blockingPlus);
+      pts = this.plain
+        ? visibilityPolygonReference(x, y, scene.width, scene.height, this.plainSegments[seesThrough ? 0 : 1])
+        : visibilityPolygonInBox(x, y, 0, 0, scene.width, scene.height, seesThrough ? this.blocking : this.blockingPlus);
       this.polygonsComputed++;
     }
     next.set(key, pts);
