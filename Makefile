@@ -38,6 +38,7 @@ test: build
 	npm run lint
 	$(MAKE) --no-print-directory test-shell
 	npm run test:unit
+	npm run build:testbed -w frontend
 	npm run test:e2e
 
 bench: build

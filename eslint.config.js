@@ -39,7 +39,7 @@ function restrictImports(packages) {
 }
 
 module.exports = defineConfig([
-  globalIgnores(['**/dist/', '**/node_modules/', 'shell/', 'frontend/.vite/']),
+  globalIgnores(['**/dist/', 'frontend/dist-testbed/', '**/node_modules/', 'shell/', 'frontend/.vite/']),
   js.configs.recommended,
   tseslint.configs.recommended,
   {
@@ -54,7 +54,7 @@ module.exports = defineConfig([
   },
   {
     files: ['frontend/**/*.{ts,tsx}'],
-    ignores: ['frontend/vite.config.ts'],
+    ignores: ['frontend/vite.config.ts', 'frontend/vite.testbed.config.ts'],
     languageOptions: { globals: globals.browser },
   },
   {

@@ -8,7 +8,8 @@ import { io, type Socket } from 'socket.io-client';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 // @ts-expect-error: a plain ES module without type declarations
 import { makeZip } from '../../e2e/lib/zip.mjs';
-import { createPluginLoader, NO_REGISTER, type CallerContext, type PluginLoader, type RelaySocket } from './loader';
+import type { GameSocket } from '../protocol/socket';
+import { createPluginLoader, NO_REGISTER, type CallerContext, type PluginLoader } from './loader';
 import { createPluginRegistry, readDmTabs, waterOverlayTemplateIds, type PluginRegistry } from './registry';
 
 interface GameServer {
@@ -53,7 +54,7 @@ let cookie: string;
 let code: string;
 const sockets: Socket[] = [];
 
-async function api(method: string, route: string, body?: BodyInit): Promise<Response> {
+async function api(method: string, route: string, body?: FormData): Promise<Response> {
   return fetch(`${origin}/api${route}`, { method, body, headers: { cookie } });
 }
 
@@ -134,7 +135,7 @@ describe('plugin loader', () => {
     loader.unloadPlugin('alpha');
     expect(seen().unregisters).toBe(1);
     expect(readDmTabs(registry)).toEqual([]);
-    expect(waterOverlayTemplateIds(registry)).toEqual(new Set(['10']), "another plugin's overlay survives");
+    expect(waterOverlayTemplateIds(registry), "another plugin's overlay survives").toEqual(new Set(['10']));
     expect(loader.isLoaded('alpha')).toBe(false);
   });
 
@@ -143,8 +144,8 @@ describe('plugin loader', () => {
     const player = page('player-relay');
     const dmSocket = await joined('dm', 'DM');
     const playerSocket = await joined('player', 'Ann');
-    await dm.loader.loadPlugins({ sessionId: 1, role: 'dm', socket: dmSocket as unknown as RelaySocket });
-    await player.loader.loadPlugins({ sessionId: 1, role: 'player', socket: playerSocket as unknown as RelaySocket });
+    await dm.loader.loadPlugins({ sessionId: 1, role: 'dm', socket: dmSocket as unknown as GameSocket });
+    await player.loader.loadPlugins({ sessionId: 1, role: 'player', socket: playerSocket as unknown as GameSocket });
 
     const arrived = (pageName: string, type: string) =>
       vi.waitFor(() => {

@@ -2,23 +2,20 @@
 // register into the plugin registry, with a small API: its data store, an
 // event channel to the same plugin in other consoles, the change notifier and
 // the DM's AI settings. One broken plugin never stops the others.
+import type { JsonValue } from '../protocol/json';
 import type { PluginEventPayload } from '../protocol/records';
 import type { PluginListEntry, PluginManifest } from '../protocol/plugins';
+import type { GameSocket } from '../protocol/socket';
 import { listPlugins, pluginDataStore, pluginModuleUrl, type PluginDataStore } from '../protocol/plugins-http';
 import { messageOf, removePluginEntries, type PluginRegistry, type Registries } from './registry';
 
-/** The part of the realtime socket the relay uses. */
-export interface RelaySocket {
-  on(event: 'plugin_event', handler: (payload: PluginEventPayload) => void): unknown;
-  off(event: 'plugin_event', handler: (payload: PluginEventPayload) => void): unknown;
-  emit(event: 'plugin_event', payload: PluginEventPayload): unknown;
-}
 
 /** What the DM console or a player console passes in. */
 export interface CallerContext {
   sessionId: number;
   role: 'dm' | 'player';
-  socket?: RelaySocket | null;
+  /** The page's shared realtime socket. */
+  socket?: GameSocket | null;
   setPanelTab?: (id: string) => void;
 }
 
@@ -61,7 +58,7 @@ export interface LoaderOptions {
   /** Fetches and evaluates a module; the page's dynamic import unless a test supplies one. */
   importModule?: (url: string) => Promise<unknown>;
   /** Where the DM console keeps its AI settings (browser storage). */
-  storage?: Pick<Storage, 'getItem'> | null;
+  storage?: { getItem(key: string): string | null } | null;
   now?: () => number;
   log?: (...args: unknown[]) => void;
   origin?: string;
@@ -97,7 +94,7 @@ export function createPluginLoader(options: LoaderOptions): PluginLoader {
   const taken = new Set<string>();
   const modules = new Map<string, { module: PluginModule; manifest: PluginManifest }>();
   const handlers = new Map<string, Set<(event: PluginEvent) => void>>();
-  let relaySocket: RelaySocket | null = null;
+  let relaySocket: GameSocket | null = null;
 
   const onPluginEvent = (event: PluginEventPayload) => {
     if (!event || typeof event.pluginId !== 'string') return;
@@ -113,7 +110,7 @@ export function createPluginLoader(options: LoaderOptions): PluginLoader {
     }
   };
 
-  function attachRelay(socket: RelaySocket | null | undefined): void {
+  function attachRelay(socket: GameSocket | null | undefined): void {
     if (!socket || socket === relaySocket) return;
     relaySocket?.off('plugin_event', onPluginEvent);
     relaySocket = socket;
@@ -122,7 +119,7 @@ export function createPluginLoader(options: LoaderOptions): PluginLoader {
 
   function getAiSettings(): unknown {
     try {
-      const storage = options.storage === undefined ? globalThis.localStorage : options.storage;
+      const storage = options.storage === undefined ? (globalThis as { localStorage?: { getItem(key: string): string | null } }).localStorage : options.storage;
       const text = storage?.getItem(AI_SETTINGS_KEY);
       return text ? (JSON.parse(text) as unknown) : null;
     } catch {
@@ -134,7 +131,8 @@ export function createPluginLoader(options: LoaderOptions): PluginLoader {
     const store = pluginDataStore(id, origin);
     const emitEvent = (type: string, payload: unknown) => {
       try {
-        caller.socket?.emit('plugin_event', { pluginId: id, type, payload });
+        // The socket sends JSON; whatever is not JSON is lost on the wire anyway.
+        caller.socket?.emit('plugin_event', { pluginId: id, type, payload: payload as JsonValue });
       } catch {
         // A send that fails is dropped; plugins do not retry.
       }
