@@ -6,10 +6,11 @@ import { LIGHT_SHAPES, MAIN_TOOLS, keyBelongsToField, paletteGroups, shortcutToo
 const GOLD = '#c9a84c';
 const DANGER = '#ef4444';
 
+// Glyphs every system font has, so the bar never shows missing-glyph boxes.
 const ICONS: Partial<Record<ToolId | string, string>> = {
-  pan: '✋',
+  pan: '✥',
   move: '➤',
-  ruler: '📏',
+  ruler: '↔',
   cone: '◸',
   circle: '◯',
   'wall-line': '╱',
@@ -18,9 +19,9 @@ const ICONS: Partial<Record<ToolId | string, string>> = {
   'wall-circle': '◯',
   'wall-ledge': '⌇',
   'wall-erase': '✕',
-  'door-std': '🚪',
+  'door-std': '◫',
   'door-erase': '✕',
-  light: '💡',
+  light: '☀',
   'light-edit': '✎',
   'light-erase': '✕',
   'magical-darkness': '●',
@@ -28,8 +29,8 @@ const ICONS: Partial<Record<ToolId | string, string>> = {
   'darkness-erase': '✕',
   'heavy-fog': '☁',
   'fog-polygon': '☁',
-  'water-circle': '💧',
-  'water-polygon': '🌊',
+  'water-circle': '≈',
+  'water-polygon': '≋',
   'zone-feather': '〰',
   'tpl-cone': '◸',
   'tpl-circle': '◯',
@@ -39,12 +40,12 @@ const ICONS: Partial<Record<ToolId | string, string>> = {
   'tpl-erase': '✕',
   'spawn-point': '⚑',
   'spawn-named': '⬡',
-  measure: '📏',
-  walls: '🧱',
-  doors: '🚪',
-  'group-light': '💡',
-  effects: '🌫',
-  templates: '✨',
+  measure: '↔',
+  walls: '▦',
+  doors: '◫',
+  'group-light': '☀',
+  effects: '≋',
+  templates: '✦',
   spawn: '⚑',
 };
 
@@ -66,6 +67,7 @@ const bar: CSSProperties = {
   flexDirection: 'column',
   gap: 4,
   padding: 6,
+  alignItems: 'stretch',
   background: 'rgba(22,33,62,0.94)',
   border: '1px solid rgba(201,168,76,0.35)',
   borderRadius: 10,
@@ -79,8 +81,8 @@ function buttonStyle(active: boolean, colour: string, danger = false): CSSProper
     display: 'flex',
     alignItems: 'center',
     gap: 6,
-    minWidth: 44,
-    minHeight: 36,
+    width: '100%',
+    minHeight: 34,
     padding: '4px 8px',
     borderRadius: 6,
     border: `1px solid ${active ? c : 'rgba(255,255,255,0.12)'}`,
@@ -96,8 +98,22 @@ function Hint({ k }: { k: string }) {
   return <span style={{ marginLeft: 'auto', opacity: 0.55, fontSize: 11 }}>{k}</span>;
 }
 
+/** Narrow screens get icons and key hints only; the label stays in the tooltip. */
+function useCompact(): boolean {
+  const query = '(max-width: 600px)';
+  const [compact, setCompact] = useState(() => window.matchMedia(query).matches);
+  useEffect(() => {
+    const list = window.matchMedia(query);
+    const onChange = () => setCompact(list.matches);
+    list.addEventListener('change', onChange);
+    return () => list.removeEventListener('change', onChange);
+  }, []);
+  return compact;
+}
+
 export function ToolPalette({ activeTool, onToolChange, console, lightSpread = 360, onLightSpreadChange }: ToolPaletteProps) {
   const [open, setOpen] = useState<string | null>(null);
+  const compact = useCompact();
   const root = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -123,7 +139,7 @@ export function ToolPalette({ activeTool, onToolChange, console, lightSpread = 3
     };
   }, [open]);
 
-  const toolButton = (t: PaletteTool, colour: string, onPick: () => void) => (
+  const toolButton = (t: PaletteTool, colour: string, onPick: () => void, inBar = false) => (
     <button
       key={t.id + t.label}
       type="button"
@@ -132,15 +148,15 @@ export function ToolPalette({ activeTool, onToolChange, console, lightSpread = 3
       style={buttonStyle(activeTool === t.id, colour, t.danger)}
       onClick={onPick}
     >
-      <span aria-hidden>{ICONS[t.id]}</span>
-      <span>{t.label}</span>
+      <span aria-hidden style={{ width: 16, textAlign: 'center' }}>{ICONS[t.id]}</span>
+      {!(compact && inBar) && <span>{t.label}</span>}
       <Hint k={t.key} />
     </button>
   );
 
   return (
     <div ref={root} style={bar} data-testid="tool-palette" onMouseDown={(e) => e.stopPropagation()}>
-      {MAIN_TOOLS.map((t) => toolButton(t, GOLD, () => onToolChange(t.id)))}
+      {MAIN_TOOLS.map((t) => toolButton(t, GOLD, () => onToolChange(t.id), true))}
       <div style={{ height: 1, background: 'rgba(201,168,76,0.35)', margin: '2px 0' }} />
       {paletteGroups(console).map((g) => {
         const active = g.tools.find((t) => t.id === activeTool);
@@ -154,8 +170,8 @@ export function ToolPalette({ activeTool, onToolChange, console, lightSpread = 3
               style={buttonStyle(Boolean(active), g.colour)}
               onClick={() => setOpen(open === g.id ? null : g.id)}
             >
-              <span aria-hidden>{ICONS[active?.id ?? (g.id === 'light' ? 'group-light' : g.id)]}</span>
-              <span>{g.label}</span>
+              <span aria-hidden style={{ width: 16, textAlign: 'center' }}>{ICONS[active?.id ?? (g.id === 'light' ? 'group-light' : g.id)]}</span>
+              {!compact && <span>{g.label}</span>}
               <span style={{ marginLeft: 'auto', fontSize: 10 }}>▸</span>
             </button>
             {open === g.id && (
