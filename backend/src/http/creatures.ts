@@ -33,6 +33,7 @@ import {
 import type { Db } from '../store/db';
 import { FieldError, formChanges, INSPIRATION_DIE, jsonChanges } from './creature-body';
 import { HttpError, byteSize, exportIds, handle, positiveId, uploadError } from './common';
+import { DM_REQUIRED } from './dm-only';
 
 export interface CreatureRoutesDeps {
   db: Db;
@@ -46,7 +47,6 @@ export interface CreatureRoutesDeps {
   now?: () => Date;
 }
 
-const DM_REQUIRED = 'DM login required';
 const NOT_YOURS = "Only the DM or the character's player may change this creature";
 const MAX_PORTRAIT_PIXELS = 25_000_000;
 const MAX_IDS = 1000;

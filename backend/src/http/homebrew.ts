@@ -5,7 +5,6 @@
 import express, { type Request } from 'express';
 import { z } from 'zod';
 import { jsonProblem } from '../../../frontend/protocol/json';
-import { hasAnyDmProof } from '../auth/dm-cookie';
 import type { Logger } from '../log';
 import type { Db } from '../store/db';
 import {
@@ -20,6 +19,7 @@ import {
   type HomebrewKind,
 } from '../store/homebrew';
 import { HttpError, exportIds, handle, positiveId } from './common';
+import { dmGuard } from './dm-only';
 
 export interface HomebrewRoutesDeps {
   db: Db;
@@ -31,7 +31,6 @@ export interface HomebrewRoutesDeps {
 export const MAX_HOMEBREW_NAME = 120;
 const MAX_DATA = { maxBytes: 512 * 1024, maxDepth: 12 };
 const MAX_IDS = 1000;
-const DM_REQUIRED = 'DM login required';
 
 
 
@@ -105,10 +104,7 @@ export function homebrewRoutes(deps: HomebrewRoutesDeps): express.Router {
   const now = deps.now ?? (() => new Date());
   const router = express.Router();
 
-  /** A DM of any session on this server. */
-  function requireDm(req: Request): void {
-    if (!hasAnyDmProof(req, cookieSecret, db)) throw new HttpError(403, DM_REQUIRED);
-  }
+  const requireDm = dmGuard(db, cookieSecret);
 
   function kindOf(req: Request): HomebrewKind {
     const kind = req.params.kind;

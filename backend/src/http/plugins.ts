@@ -8,7 +8,6 @@ import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { jsonProblem } from '../../../frontend/protocol/json';
 import { PLUGIN_ID, type PluginListEntry, type RemovalSummary } from '../../../frontend/protocol/plugins';
-import { hasAnyDmProof } from '../auth/dm-cookie';
 import type { Logger } from '../log';
 import { ContentError, emptySummary, importPluginContent, removeTrackedContent } from '../plugins/content';
 import {
@@ -35,6 +34,7 @@ import {
   writePluginData,
 } from '../store/plugins';
 import { HttpError, handle, uploadError } from './common';
+import { dmGuard } from './dm-only';
 
 export interface PluginRoutesDeps {
   db: Db;
@@ -49,7 +49,6 @@ export interface PluginRoutesDeps {
   now?: () => Date;
 }
 
-const DM_REQUIRED = 'DM login required';
 const MAX_ENTRIES = 2000;
 const MAX_KEY = 200;
 const MAX_KEYS_PER_PLUGIN = 10_000;
@@ -90,9 +89,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
     limits: { fileSize: maxArchiveBytes, files: 1, fields: 5, parts: 6 },
   }).single('file');
 
-  function requireDm(req: Request): void {
-    if (!hasAnyDmProof(req, cookieSecret, db)) throw new HttpError(403, DM_REQUIRED);
-  }
+  const requireDm = dmGuard(db, cookieSecret);
 
   function installed(req: Request): PluginListEntry {
     const id = req.params.id;

@@ -8,11 +8,11 @@ import { lstat, mkdir, readdir, unlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
-import { hasAnyDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { sniffAudio } from '../media/audio';
 import type { Db } from '../store/db';
 import { HttpError, byteSize, handle } from './common';
+import { dmGuard } from './dm-only';
 
 export interface SoundRoutesDeps {
   db: Db;
@@ -27,7 +27,6 @@ export interface SoundRoutesDeps {
 export const AMBIENT = 'ambient';
 const MAX_CATEGORY = 40;
 const MAX_BASE_NAME = 80;
-const DM_REQUIRED = 'DM login required';
 const NOT_AUDIO = 'The file is not audio this server plays (MP3, OGG, WAV, FLAC, M4A/AAC or WebM)';
 
 
@@ -80,9 +79,7 @@ export function soundRoutes(deps: SoundRoutesDeps): express.Router {
     limits: { fileSize: maxBytes, files: 1, fields: 5, fieldSize: 1024, parts: 6 },
   }).single('file');
 
-  function requireDm(req: Request): void {
-    if (!hasAnyDmProof(req, cookieSecret, db)) throw new HttpError(403, DM_REQUIRED);
-  }
+  const requireDm = dmGuard(db, cookieSecret);
 
   function receive(req: Request, res: Response): Promise<void> {
     if (!req.is('multipart/form-data')) return Promise.reject(new HttpError(400, 'Send the sound as multipart/form-data'));

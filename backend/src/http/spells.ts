@@ -22,6 +22,7 @@ import {
   type SpellFields,
 } from '../store/spells';
 import { HttpError, exportIds, handle, positiveId } from './common';
+import { DM_REQUIRED } from './dm-only';
 
 export interface SpellRoutesDeps {
   db: Db;
@@ -32,7 +33,6 @@ export interface SpellRoutesDeps {
   now?: () => Date;
 }
 
-const DM_REQUIRED = 'DM login required';
 const MAX_NAME = 200;
 const MAX_TEXT = 50_000;
 const MAX_IDS = 5000;

@@ -27,6 +27,7 @@ import {
   type TerrainLibraryRow,
 } from '../store/terrain';
 import { HttpError, byteSize, handle, positiveId } from './common';
+import { DM_REQUIRED } from './dm-only';
 
 export interface TerrainRoutesDeps {
   db: Db;
@@ -44,7 +45,6 @@ export const MAX_TERRAIN_IMPORT_BYTES = 200 * 1024 * 1024;
 const DEFAULT_MAX_IMAGE = 20 * 1024 * 1024;
 const MAX_PIXELS = 50_000_000;
 const MAX_PIECES = 1000;
-const DM_REQUIRED = 'DM login required';
 // Images this router named itself: the only files it deletes or exports.
 const STORED_IMAGE = /^terrain\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
 const EXPORT_FORMAT = 'wyrmhold-terrain';
