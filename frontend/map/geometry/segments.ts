@@ -13,62 +13,66 @@ export interface Segment {
 
 const CIRCLE_CHORDS = 32;
 
+const seg = (ax: number, ay: number, bx: number, by: number): Segment => ({ ax, ay, bx, by });
+
+// Builders append to `out` so that vision can gather thousands of segments without copies.
+
 /** The 32 chords of a circle, chord k from angle 2πk/32 to 2π(k+1)/32. */
-export function circleChords(cx: number, cy: number, r: number): Segment[] {
-  const out: Segment[] = [];
+export function circleChords(cx: number, cy: number, r: number, out: Segment[] = []): Segment[] {
   for (let k = 0; k < CIRCLE_CHORDS; k++) {
     const a = (2 * Math.PI * k) / CIRCLE_CHORDS;
     const b = (2 * Math.PI * (k + 1)) / CIRCLE_CHORDS;
-    out.push({ ax: cx + r * Math.cos(a), ay: cy + r * Math.sin(a), bx: cx + r * Math.cos(b), by: cy + r * Math.sin(b) });
+    out.push(seg(cx + r * Math.cos(a), cy + r * Math.sin(a), cx + r * Math.cos(b), cy + r * Math.sin(b)));
   }
   return out;
 }
 
 /** Edges of a closed outline x1, y1, …, xn, yn: edge i joins vertex i and vertex (i + 1) mod n. */
-export function polygonEdges(points: readonly number[]): Segment[] {
+export function polygonEdges(points: readonly number[], out: Segment[] = []): Segment[] {
   const n = Math.floor(points.length / 2);
-  const out: Segment[] = [];
   for (let i = 0; i < n; i++) {
     const j = (i + 1) % n;
-    out.push({ ax: points[2 * i]!, ay: points[2 * i + 1]!, bx: points[2 * j]!, by: points[2 * j + 1]! });
+    out.push(seg(points[2 * i]!, points[2 * i + 1]!, points[2 * j]!, points[2 * j + 1]!));
   }
   return out;
 }
 
-/** What one wall blocks; ledges and walls too short for their type block nothing. */
-export function wallOutline(wall: Pick<WallRecord, 'type' | 'points'>): Segment[] {
+/** What one wall blocks; ledges (they only dim what lies beyond) and walls too short for their type block nothing. */
+export function wallOutline(wall: Pick<WallRecord, 'type' | 'points'>, out: Segment[] = []): Segment[] {
   const p = wall.points;
   switch (wall.type) {
     case 'line':
-      return p.length >= 4 ? [{ ax: p[0]!, ay: p[1]!, bx: p[2]!, by: p[3]! }] : [];
+      if (p.length >= 4) out.push(seg(p[0]!, p[1]!, p[2]!, p[3]!));
+      break;
     case 'rect': {
-      if (p.length < 4) return [];
+      if (p.length < 4) break;
       const [x1, y1, x2, y2] = [p[0]!, p[1]!, p[2]!, p[3]!];
-      return [
-        { ax: x1, ay: y1, bx: x2, by: y1 },
-        { ax: x2, ay: y1, bx: x2, by: y2 },
-        { ax: x2, ay: y2, bx: x1, by: y2 },
-        { ax: x1, ay: y2, bx: x1, by: y1 },
-      ];
+      out.push(seg(x1, y1, x2, y1), seg(x2, y1, x2, y2), seg(x2, y2, x1, y2), seg(x1, y2, x1, y1));
+      break;
     }
     case 'polygon':
-      return p.length >= 4 ? polygonEdges(p) : [];
+      if (p.length >= 4) polygonEdges(p, out);
+      break;
     case 'circle':
-      return p.length >= 3 ? circleChords(p[0]!, p[1]!, p[2]!) : [];
+      if (p.length >= 3) circleChords(p[0]!, p[1]!, p[2]!, out);
+      break;
     case 'ledge':
-      return [];
+      break;
   }
+  return out;
 }
 
 /** Blocking segments of all walls, in list order. */
 export function wallSegments(walls: readonly Pick<WallRecord, 'type' | 'points'>[]): Segment[] {
-  return walls.flatMap(wallOutline);
+  const out: Segment[] = [];
+  for (const wall of walls) wallOutline(wall, out);
+  return out;
 }
 
 /** The door's leaf as a segment; undefined when it has fewer than 4 numbers. */
 export function doorSegment(door: Pick<DoorRecord, 'points'>): Segment | undefined {
   const p = door.points;
-  return p.length >= 4 ? { ax: p[0]!, ay: p[1]!, bx: p[2]!, by: p[3]! } : undefined;
+  return p.length >= 4 ? seg(p[0]!, p[1]!, p[2]!, p[3]!) : undefined;
 }
 
 /** Blocking segments of the closed doors. */
