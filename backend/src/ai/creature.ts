@@ -14,22 +14,13 @@ import {
   newCreatureRecord,
   type CreatureRecord,
 } from '../../../frontend/rules/creature';
+import type { CreatureBriefRequest } from '../../../frontend/protocol/ai-http';
 import { FieldError, jsonChanges } from '../http/creature-body';
 import { extractJson } from './json-answer';
 import type { ChatMessage } from './text';
 
-/** The DM's brief. */
-export interface CreatureBrief {
-  name: string;
-  cr: string;
-  creature_type: string;
-  size: string;
-  appearance: string;
-  personality: string;
-  environment: string;
-  special_notes: string;
-  has_legendary_actions: boolean;
-}
+/** The DM's brief, as the client sends it. */
+export type CreatureBrief = CreatureBriefRequest;
 
 export class CreatureAnswerError extends Error {}
 

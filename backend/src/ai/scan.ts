@@ -7,6 +7,7 @@ import { readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { isPlainObject } from '../../../frontend/protocol/coerce';
+import type { ScanLine } from '../../../frontend/protocol/spell-scan-http';
 import { SPELL_SCHOOLS } from '../../../frontend/rules/catalogue/vocabulary';
 import { extractJson } from './json-answer';
 import { AiError, redact, type CallLimits } from './outbound';
@@ -245,29 +246,8 @@ export interface ScanLibrary {
   srdSpell(name: string): Promise<SrdSpell | undefined>;
 }
 
-export type ScanEvent =
-  | { kind: 'start'; pages: number }
-  | {
-      kind: 'page';
-      page: number;
-      total: number;
-      spellsFound: number;
-      spellsImported: number;
-      spellsSkippedDuplicates: number;
-      hallucinationsDropped: number;
-      durationMs: number;
-      mode: string;
-      error: string | null;
-      newSpells: string[];
-    }
-  | {
-      kind: 'done';
-      pages: number;
-      spellsFound: number;
-      spellsImported: number;
-      spellsSkippedDuplicates: number;
-      pageErrors: Array<{ page: number; error: string }>;
-    };
+/** The stream's lines a scan writes itself; the route adds the failure line. */
+export type ScanEvent = Exclude<ScanLine, { kind: 'error' }>;
 
 const PAGE_PROMPT =
   'This is one page of a Dungeons & Dragons 5th edition book. List every spell whose description is printed on this page ' +

@@ -10,7 +10,8 @@ import multer from 'multer';
 import { toFiniteNumber } from '../../../frontend/protocol/coerce';
 import { textTargetOf, type AiTimeouts } from '../ai/config';
 import { AiError, baseAddress, redact } from '../ai/outbound';
-import { MAX_PASSES, MAX_SCAN_PAGES, runScan, type ScanEvent, type ScannedSpell } from '../ai/scan';
+import type { ScanLine } from '../../../frontend/protocol/spell-scan-http';
+import { MAX_PASSES, MAX_SCAN_PAGES, runScan, type ScannedSpell } from '../ai/scan';
 import { allSrdSpells, backfilledSpell, findSrdSpell, readRuleset, refreshedSpell, srdNameKey, type SrdSpell } from '../ai/srd';
 import { errorMessage, type Logger } from '../log';
 import type { AiSettingsStore } from '../store/ai-settings';
@@ -185,7 +186,7 @@ export function spellScanRoutes(deps: SpellScanRoutesDeps): express.Router {
         res.setHeader('X-Accel-Buffering', 'no');
         res.flushHeaders();
         streaming = true;
-        const emit = (event: ScanEvent | { kind: 'error'; error: string }) => {
+        const emit = (event: ScanLine) => {
           if (!res.writableEnded && !res.destroyed) res.write(`${JSON.stringify(event)}\n`);
         };
         logger.info('spell scan started', { provider: target.provider, passes, minConsensus, maxPages: maxPages ?? MAX_SCAN_PAGES });
