@@ -46,6 +46,8 @@ bench: build
 	node bench/relay.mjs
 	node bench/bundle-size.mjs
 	node bench/vision.mjs
+	npm run build:testbed -w frontend
+	node bench/stage.mjs
 
 clean:
 	rm -rf $(SHELL_BUILD) frontend/dist backend/dist

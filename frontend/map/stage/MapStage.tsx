@@ -2,7 +2,7 @@
 // pointer, touch and key input into camera moves and edit callbacks.
 import type Konva from 'konva';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { Group, Layer, Stage } from 'react-konva';
+import { Layer, Stage } from 'react-konva';
 import { readMapDecorations, readSpellTemplateDecorations, dispatchMapClick, pluginRegistry, type PluginRegistry } from '../../plugins/registry';
 import { useRegistryVersion } from '../../plugins/react';
 import {
@@ -34,7 +34,7 @@ import type {
   ZoneRecord,
 } from '../model/records';
 import { runCalls, type StageCallbacks } from '../tools/callbacks';
-import { INITIAL_TOOL_STATE, draggedSpawn, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
+import { INITIAL_TOOL_STATE, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
 import { DOOR_TOOLS, isZoneTool, toolCursor, type ToolId } from '../tools/tools';
 import { useImage } from './images';
 import { BoxSelection, DoorPreview, LightPreview, SpawnPolygonPreview, TemplatePreview, WallPreview, ZonePreview } from './previews';
@@ -54,6 +54,7 @@ import {
   WallsEach,
   Zones,
 } from './shapes';
+import { CachedGroup, type Bounds } from './CachedGroup';
 import { createStore, useSlice, type Store } from './store';
 import { TokenView } from './TokenView';
 
@@ -116,11 +117,28 @@ export interface MapStageProps extends Partial<StageCallbacks> {
 
 const EMPTY: readonly never[] = Object.freeze([]);
 
-/** Pixel ratio of token bitmaps: the next power of two above the zoom, none when zoomed in far. */
+/** Bitmap pixel ratio for a zoom: the screen's, so a bitmap is blitted one to one; none when zoomed in far. */
 function cacheRatioFor(zoom: number): number {
   const want = zoom * (typeof window === 'undefined' ? 1 : window.devicePixelRatio || 1);
   if (want > 4) return 0;
-  return Math.max(0.25, 2 ** Math.ceil(Math.log2(want)));
+  return want;
+}
+
+/** The zoom once it has stopped changing for a moment, so bitmaps are redrawn once per gesture. */
+function useSettledZoom(camera: Store<Camera>): number {
+  const [settled, setSettled] = useState(() => camera.get().scale);
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const unsubscribe = camera.subscribe(() => {
+      clearTimeout(timer);
+      timer = setTimeout(() => setSettled(camera.get().scale), 150);
+    });
+    return () => {
+      clearTimeout(timer);
+      unsubscribe();
+    };
+  }, [camera]);
+  return settled;
 }
 
 export function MapStage(props: MapStageProps) {
@@ -186,7 +204,9 @@ export function MapStage(props: MapStageProps) {
       cameraStore.set(camera);
       const stage = stageRef.current;
       if (!stage) return;
-      stage.position({ x: camera.panX, y: camera.panY });
+      // Whole device pixels, so layer bitmaps are copied one to one rather than resampled.
+      const dpr = window.devicePixelRatio || 1;
+      stage.position({ x: Math.round(camera.panX * dpr) / dpr, y: Math.round(camera.panY * dpr) / dpr });
       stage.scale({ x: camera.scale, y: camera.scale });
       stage.batchDraw();
     },
@@ -312,13 +332,16 @@ export function MapStage(props: MapStageProps) {
   }, [dispatch, applyCamera, cameraStore]);
 
   // ---- what each layer shows
-  const zoom = useSlice(cameraStore, (c) => c.scale);
+  const zoom = useSettledZoom(cameraStore);
   const cacheRatio = benchBaseline ? 0 : cacheRatioFor(zoom);
-  const liveTemplate = useSlice(toolStore, (s) => (s.drag?.kind === 'templateMove' ? s : null));
-  const live = liveTemplate ? movingTemplate(liveTemplate) : null;
-  const spawnDrag = useSlice(toolStore, (s) => (s.drag?.kind === 'spawn' ? s.drag : null));
+  const movingTemplateId = useSlice(toolStore, (s) => (s.drag?.kind === 'templateMove' ? s.drag.id : null));
   const feather = useSlice(toolStore, (s) => s.feather);
-  const ownMeasurement = useSlice(toolStore, (s) => s.measurement);
+  const bounds = { x: 0, y: 0, width: mapSize.width, height: mapSize.height };
+  const cached = (children: ReactNode) => (
+    <CachedGroup ratio={cacheRatio} bounds={bounds}>
+      {children}
+    </CachedGroup>
+  );
 
   const decorate = useCallback(
     (template: SpellTemplateRecord, geometry: TemplateGeometry) => readSpellTemplateDecorations(registry, template, geometry),
@@ -371,14 +394,14 @@ export function MapStage(props: MapStageProps) {
       >
         <Stage ref={stageRef} width={box.width} height={box.height}>
           <Layer ref={mapLayer} name="map" listening={benchBaseline}>
-            <MapBackground image={mapImage} width={mapSize.width} height={mapSize.height} />
+            {cached(<MapBackground image={mapImage} width={mapSize.width} height={mapSize.height} />)}
           </Layer>
-          {layer('grid', <GridLines grid={grid} width={mapSize.width} height={mapSize.height} colour={gridColor} thickness={gridThickness} />)}
+          {layer('grid', cached(<GridLines grid={grid} width={mapSize.width} height={mapSize.height} colour={gridColor} thickness={gridThickness} />))}
           {!fogOfWar &&
             layer(
               'walls',
               <>
-                {benchBaseline ? <WallsEach walls={walls} /> : <WallsBatch walls={walls} />}
+                {benchBaseline ? <WallsEach walls={walls} /> : cached(<WallsBatch walls={walls} width={mapSize.width} height={mapSize.height} />)}
                 {isDm && <WallPreview tool={toolStore} />}
               </>,
             )}
@@ -388,16 +411,24 @@ export function MapStage(props: MapStageProps) {
             layer(
               'templates',
               <>
-                <Templates templates={spellTemplates} gridSize={grid.size} selectedId={isDm ? selectedTemplateId : null} live={isDm ? live : null} decorate={decorate} />
+                {cached(
+                  <Templates
+                    templates={isDm && movingTemplateId !== null ? spellTemplates.filter((t) => t.id !== movingTemplateId) : spellTemplates}
+                    gridSize={grid.size}
+                    selectedId={isDm ? selectedTemplateId : null}
+                    decorate={decorate}
+                  />,
+                )}
+                {isDm && movingTemplateId !== null && <MovingTemplate tool={toolStore} templates={spellTemplates} gridSize={grid.size} selectedId={selectedTemplateId} decorate={decorate} />}
                 {isDm && <TemplatePreview tool={toolStore} gridSize={grid.size} />}
               </>,
             )}
-          {isDm && layer('lights', <><Lights lights={lights} tokens={tokens} grid={grid} />{activeTool === 'light' && <LightPreview tool={toolStore} spread={activeLightSpread} gridSize={grid.size} />}</>)}
-          {isDm && (magicalDarkness.length > 0 || isZoneTool(activeTool)) && layer('zones', <><Zones zones={magicalDarkness} />{isZoneTool(activeTool) && <ZonePreview tool={toolStore} gridSize={grid.size} />}</>)}
+          {isDm && layer('lights', <>{cached(<Lights lights={lights} tokens={tokens} grid={grid} />)}{activeTool === 'light' && <LightPreview tool={toolStore} spread={activeLightSpread} gridSize={grid.size} />}</>)}
+          {isDm && (magicalDarkness.length > 0 || isZoneTool(activeTool)) && layer('zones', <>{cached(<Zones zones={magicalDarkness} />)}{isZoneTool(activeTool) && <ZonePreview tool={toolStore} gridSize={grid.size} />}</>)}
           {isDm && spawnPoint && layer('spawn', <DefaultSpawn spawn={spawnPoint} grid={grid} />)}
           {isDm && (spawnPoints.length > 0 || activeTool === 'spawn-named') &&
-            layer('named-spawns', <><NamedSpawns spawns={spawnPoints} grid={grid} dragged={spawnDrag ? draggedSpawnOf(spawnDrag) : null} /><SpawnPolygonPreview tool={toolStore} /></>)}
-          {terrain.length > 0 && layer('terrain', <Terrain pieces={terrain} grid={grid} isDm={isDm} selectedId={selectedTerrainId} zoom={zoom} />)}
+            layer('named-spawns', <><NamedSpawns spawns={spawnPoints} grid={grid} tool={toolStore} /><SpawnPolygonPreview tool={toolStore} /></>)}
+          {terrain.length > 0 && layer('terrain', cached(<Terrain pieces={terrain} grid={grid} isDm={isDm} selectedId={selectedTerrainId} zoom={zoom} />))}
           <Tokens
             tokens={tokens}
             grid={grid}
@@ -408,6 +439,7 @@ export function MapStage(props: MapStageProps) {
             fontSize={tokenNameFontSize}
             tool={toolStore}
             cacheRatio={cacheRatio}
+            bounds={bounds}
             listening={benchBaseline}
             submergedLayer={setSubmergedLayer}
             revealsInvisible={props.revealsInvisible}
@@ -415,7 +447,7 @@ export function MapStage(props: MapStageProps) {
           />
           {decorations.length > 0 && layer('decorations', <PluginNodes nodes={decorations} />)}
           {dmMarkers.length > 0 && layer('markers', <DmMarkers markers={dmMarkers} grid={grid} onClick={props.onDmMarkerClick} />, true)}
-          {(ownMeasurement || remoteMeasurements.length > 0) && layer('measurements', <Measurements own={ownMeasurement} remote={remoteMeasurements} gridSize={grid.size} />)}
+          <MeasurementsLayer tool={toolStore} remote={remoteMeasurements} gridSize={grid.size} listening={benchBaseline} />
         </Stage>
         {props.overlays && <OverlaySlot render={props.overlays} context={overlayContext} />}
       </div>
@@ -435,8 +467,26 @@ function OverlaySlot({ render, context }: { render: (context: OverlayContext) =>
   return <div style={{ position: 'absolute', inset: 0, pointerEvents: 'none' }}>{render(context)}</div>;
 }
 
-function draggedSpawnOf(drag: NonNullable<ToolState['drag']>) {
-  return draggedSpawn({ ...INITIAL_TOOL_STATE, drag });
+function MovingTemplate({
+  tool,
+  templates,
+  ...rest
+}: { tool: Store<ToolState>; templates: readonly SpellTemplateRecord[]; gridSize: number; selectedId: number | null; decorate: (t: SpellTemplateRecord, g: TemplateGeometry) => unknown[] }) {
+  const moving = useSlice(tool, (s) => (s.drag?.kind === 'templateMove' ? s : null));
+  const live = moving ? movingTemplate(moving) : null;
+  const template = live && templates.find((t) => t.id === live.id);
+  if (!live || !template) return null;
+  return <Templates templates={[{ ...template, points: live.points }]} {...rest} />;
+}
+
+function MeasurementsLayer({ tool, remote, gridSize, listening }: { tool: Store<ToolState>; remote: readonly RemoteMeasurement[]; gridSize: number; listening: boolean }) {
+  const own = useSlice(tool, (s) => s.measurement);
+  if (!own && remote.length === 0) return null;
+  return (
+    <Layer name="measurements" listening={listening}>
+      <Measurements own={own} remote={remote} gridSize={gridSize} />
+    </Layer>
+  );
 }
 
 // ---------------------------------------------------------------- tokens
@@ -451,6 +501,7 @@ interface TokensProps {
   fontSize: number;
   tool: Store<ToolState>;
   cacheRatio: number;
+  bounds: Bounds;
   listening: boolean;
   submergedLayer: (node: Konva.Layer | null) => void;
   revealsInvisible?: (tokenId: number) => boolean;
@@ -474,12 +525,13 @@ function Tokens(props: TokensProps) {
   const selection = useSlice(props.tool, (s) => s.selection);
 
   const ordered = tokenDrawOrder(tokens, order.clock.moved);
-  const submerged: ReactNode[] = [];
-  const main: ReactNode[] = [];
+  // Tokens that pulse or follow the pointer are drawn live above the bitmap of the others.
+  const layers = { submerged: { still: [] as ReactNode[], live: [] as ReactNode[] }, main: { still: [] as ReactNode[], live: [] as ReactNode[] } };
   for (const t of ordered) {
     const placement = tokenPlacement(t, viewer, props.playerTokenId, props.revealsInvisible?.(t.id) ?? false);
     if (!placement) continue;
     const ghost = ghosts?.get(t.id);
+    const animated = ghost !== undefined || t.id === props.currentCombatTokenId;
     const view = (
       <TokenView
         key={t.id}
@@ -499,15 +551,21 @@ function Tokens(props: TokensProps) {
         cacheRatio={props.cacheRatio}
       />
     );
-    (placement.layer === 'submerged' ? submerged : main).push(view);
+    layers[placement.layer][animated ? 'live' : 'still'].push(view);
   }
   return (
     <>
       <Layer ref={submergedLayer} name="submerged-tokens" listening={listening}>
-        {submerged}
+        <CachedGroup ratio={props.cacheRatio} bounds={props.bounds}>
+          {layers.submerged.still}
+        </CachedGroup>
+        {layers.submerged.live}
       </Layer>
       <Layer name="tokens" listening={listening}>
-        <Group>{main}</Group>
+        <CachedGroup ratio={props.cacheRatio} bounds={props.bounds}>
+          {layers.main.still}
+        </CachedGroup>
+        {layers.main.live}
       </Layer>
     </>
   );

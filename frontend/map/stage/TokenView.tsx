@@ -13,6 +13,7 @@ import {
   type ViewerKind,
 } from '../geometry/tokens';
 import type { TokenRecord } from '../model/records';
+import { useCacheInvalidation } from './CachedGroup';
 import { useImage } from './images';
 
 export interface TokenViewProps {
@@ -101,12 +102,14 @@ function TokenViewInner(props: TokenViewProps) {
   const plate = labelShown ? labelPlate(token, fontSize, box) : null;
   const bar = plate ? hpBar(token, viewer, plate.barWidth) : null;
 
+  const invalidate = useCacheInvalidation();
   // The content is cached as one bitmap and redrawn only when this view renders again.
   useLayoutEffect(() => {
     const node = content.current;
     if (!node) return;
     node.clearCache();
-    if (cacheRatio > 0) node.cache({ pixelRatio: cacheRatio, offset: 2 });
+    if (cacheRatio > 0) node.cache({ pixelRatio: cacheRatio, offset: 2, hitCanvasPixelRatio: 0.01 });
+    invalidate();
   });
 
   useEffect(() => {

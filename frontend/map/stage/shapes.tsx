@@ -1,7 +1,7 @@
 // The map's elements as canvas shapes, one component per layer's content.
 // Many similar strokes (grid lines, walls) are drawn as one path per style.
 import type Konva from 'konva';
-import { isValidElement, useEffect, useRef, type ReactNode } from 'react';
+import { isValidElement, useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { Circle, Group, Image, Line, Rect, Shape, Text, Wedge } from 'react-konva';
 import { doorMarks, ledgeTick, type Mark } from '../geometry/doors';
 import type { Grid } from '../geometry/grid';
@@ -30,7 +30,10 @@ import {
   type ZoneRecord,
   type ZoneType,
 } from '../model/records';
+import { draggedSpawn, type ToolState } from '../tools/machine';
+import { useCacheInvalidation } from './CachedGroup';
 import { useImage } from './images';
+import { useSlice, type Store } from './store';
 
 /** Plugin nodes: elements of the canvas binding, or ready-made scene-graph nodes. */
 export function PluginNodes({ nodes }: { nodes: readonly unknown[] }) {
@@ -71,6 +74,8 @@ export function MapBackground({ image, width, height }: { image: HTMLImageElemen
 export function GridLines({ grid, width, height, colour, thickness }: { grid: Grid; width: number; height: number; colour: string; thickness: number }) {
   return (
     <Shape
+      width={width}
+      height={height}
       perfectDrawEnabled={false}
       sceneFunc={(konvaCtx) => {
         const c = konvaCtx._context;
@@ -116,9 +121,11 @@ function traceClosedWall(c: CanvasRenderingContext2D, w: WallRecord) {
 }
 
 /** All walls in three paths: closed fills, outlines, ledges. */
-export function WallsBatch({ walls }: { walls: readonly WallRecord[] }) {
+export function WallsBatch({ walls, width, height }: { walls: readonly WallRecord[]; width: number; height: number }) {
   return (
     <Shape
+      width={width}
+      height={height}
       perfectDrawEnabled={false}
       sceneFunc={(konvaCtx) => {
         const c = konvaCtx._context;
@@ -231,20 +238,17 @@ export function Templates({
   templates,
   gridSize,
   selectedId,
-  live,
   decorate,
 }: {
   templates: readonly SpellTemplateRecord[];
   gridSize: number;
   selectedId: number | null;
-  /** The template being moved, at its live place. */
-  live: { id: number; points: number[] } | null;
   decorate: (template: SpellTemplateRecord, geometry: TemplateGeometry) => unknown[];
 }) {
   return (
     <>
       {templates.map((t) => {
-        const record = live?.id === t.id ? { ...t, points: live.points } : t;
+        const record = t;
         const selected = t.id === selectedId;
         const g = templateGeometry(record, mapPx(gridSize), selected);
         if (!g) return null;
@@ -363,7 +367,9 @@ function SpawnLabel({ text, x, y, width, size }: { text: string; x: number; y: n
   return <Text text={text} x={x - width / 2} y={y} width={width} align="center" fontSize={size} fill="#ffffff" stroke="#0e7490" strokeWidth={2.4} fillAfterStrokeEnabled />;
 }
 
-export function NamedSpawns({ spawns, grid, dragged }: { spawns: readonly NamedSpawnPoint[]; grid: Grid; dragged: { id: number; dCol: number; dRow: number } | null }) {
+export function NamedSpawns({ spawns, grid, tool }: { spawns: readonly NamedSpawnPoint[]; grid: Grid; tool: Store<ToolState> }) {
+  const drag = useSlice(tool, (s) => (s.drag?.kind === 'spawn' ? s : null));
+  const dragged = drag ? draggedSpawn(drag) : null;
   const size = Math.max(11, 0.28 * grid.size);
   return (
     <>
@@ -400,6 +406,8 @@ export function NamedSpawns({ spawns, grid, dragged }: { spawns: readonly NamedS
 
 function TerrainImage({ piece, grid, isDm, selected, zoom }: { piece: TerrainPiece; grid: Grid; isDm: boolean; selected: boolean; zoom: number }) {
   const { image } = useImage(piece.lib_image_path ? `/uploads/${piece.lib_image_path}` : null);
+  const invalidate = useCacheInvalidation();
+  useLayoutEffect(() => invalidate(), [invalidate, image]);
   if (!image) return null;
   const secret = isSecretTerrain(piece);
   if (secret && !isDm) return null;
