@@ -86,7 +86,7 @@ export interface PluginLoader {
 export function createPluginLoader(options: LoaderOptions): PluginLoader {
   const { registry, libraries } = options;
   const importModule = options.importModule ?? ((url: string) => import(/* @vite-ignore */ url));
-  const log = options.log ?? ((...args: unknown[]) => console.error(...args));
+  const log = options.log ?? ((...args: unknown[]) => console.warn(...args));
   const now = options.now ?? Date.now;
   const origin = options.origin ?? '';
 

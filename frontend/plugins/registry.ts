@@ -36,7 +36,8 @@ export interface PluginRegistry {
 }
 
 type Log = (...args: unknown[]) => void;
-const defaultLog: Log = (...args) => console.error(...args);
+// Plugin code that throws is skipped with a warning; the view goes on.
+const defaultLog: Log = (...args) => console.warn(...args);
 
 export function createPluginRegistry(): PluginRegistry {
   const registries = Object.fromEntries(EXTENSION_POINTS.map((point) => [point, new Map<string, unknown>()])) as Registries;
