@@ -2,6 +2,7 @@
 // rounded position for as long as the walls and doors stay the same.
 
 import type { DoorRecord, WallRecord } from '../model/records';
+import type { FlatPoints } from './polygon';
 import { anyProperCrossing, SegmentIndex } from './segment-index';
 import { doorSegments, wallSegments, type Segment } from './segments';
 import { visibilityPolygonReference } from './visibility-reference';
@@ -25,7 +26,7 @@ export function lightReach(radius: number): number {
  * the box make the plain polygon cut corners that depend on far walls too, so
  * then the whole map is used.
  */
-export function culledLightPolygon(index: SegmentIndex, x: number, y: number, reach: number, width: number, height: number): number[] {
+export function culledLightPolygon(index: SegmentIndex, x: number, y: number, reach: number, width: number, height: number): FlatPoints {
   const all = () => visibilityPolygonInBox(x, y, 0, 0, width, height, index.packed);
   if (!(reach > 0) || !Number.isFinite(reach) || !(x > 0 && x < width && y > 0 && y < height)) return all();
   const half = reach * Math.SQRT2 * 1.01 + 1;
@@ -65,7 +66,7 @@ export function wallStateKey(walls: readonly WallShape[], doors: readonly DoorSh
 }
 
 interface Entry {
-  pts: number[];
+  pts: FlatPoints;
   reach: number;
 }
 
@@ -103,7 +104,7 @@ export class LightPolygonCache {
   }
 
   /** The polygon of a light at (x, y) that is looked at up to `reach` away. */
-  polygon(x: number, y: number, reach: number): number[] {
+  polygon(x: number, y: number, reach: number): FlatPoints {
     const id = `${Math.round(x)}|${Math.round(y)}`;
     const hit = this.entries.get(id);
     if (hit && hit.reach >= reach) return hit.pts;

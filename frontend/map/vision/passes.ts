@@ -1,6 +1,7 @@
 // What a sense clears of the fog under the map's ambient light.
 
 import type { VisionLight } from './lights';
+import type { FlatPoints } from './polygon';
 import type { VisionSource } from './sources';
 
 export type RevealPass =
@@ -13,7 +14,7 @@ export type RevealPass =
       ly: number;
       lr: number;
       /** The light's own visibility polygon. */
-      lightPts: readonly number[];
+      lightPts: FlatPoints;
       ldir: number;
       lspread: number;
       flicker: boolean;
@@ -24,7 +25,7 @@ export type AmbientLight = 'bright' | 'dim' | 'dark';
 /** A light the source may use, with its polygon fetched only when a pass needs it. */
 export interface UsableLight {
   light: VisionLight;
-  polygon: () => readonly number[];
+  polygon: () => FlatPoints;
 }
 
 /**

@@ -1,5 +1,8 @@
 // Point-in-polygon for flat x1, y1, x2, y2, … outlines.
 
+/** An outline as a flat list x1, y1, x2, y2, …: a plain list or a typed array. */
+export type FlatPoints = ArrayLike<number>;
+
 /** Even-odd rule; fewer than 3 vertices contain nothing. */
 export function pointInPolygon(pts: ArrayLike<number>, x: number, y: number): boolean {
   const n = pts.length >> 1;

@@ -115,7 +115,7 @@ const FAMILIES: Record<string, (r: Rng) => Scene> = {
   },
 };
 
-function expectSamePolygon(fast: readonly number[], reference: readonly number[]) {
+function expectSamePolygon(fast: ArrayLike<number>, reference: ArrayLike<number>) {
   expect(fast.length).toBe(reference.length);
   let worst = 0;
   for (let i = 0; i < fast.length; i++) worst = Math.max(worst, Math.abs(fast[i]! - reference[i]!));

@@ -197,8 +197,8 @@ export function visibilityPolygonInBox(
   x1: number,
   y1: number,
   segments: PackedSegments,
-): number[] {
-  if (!Number.isFinite(ox) || !Number.isFinite(oy)) return [];
+): Float32Array {
+  if (!Number.isFinite(ox) || !Number.isFinite(oy)) return new Float32Array(0);
   const count = segments.count;
   const src = segments.data;
   const n = count + 4;
@@ -407,8 +407,11 @@ export function visibilityPolygonInBox(
       OUT[written++] = oy + best * dy;
     }
   }
-  const out = new Array<number>(written);
-  for (let i = 0; i < written; i++) out[i] = OUT[i]!;
+  // Single precision is within a thousandth of a pixel on any map, and half
+  // the size keeps tens of thousands of points below the allocator's
+  // threshold for fresh pages, whose first touch cost as much as the rays.
+  const out = new Float32Array(written);
+  out.set(OUT.subarray(0, written));
   return out;
 }
 
@@ -419,7 +422,7 @@ export function visibilityPolygon(
   width: number,
   height: number,
   segments: readonly Segment[] | PackedSegments,
-): number[] {
+): Float32Array {
   const packed = Array.isArray(segments) ? packSegments(segments) : (segments as PackedSegments);
   return visibilityPolygonInBox(ox, oy, 0, 0, width, height, packed);
 }

@@ -15,6 +15,7 @@ import { darknessSegments, doorSegments, isDarknessZone, isFogZone, wallSegments
 import { seesThroughDarkness, type VisionSource } from './sources';
 import { packSegments, visibilityPolygonInBox, type PackedSegments } from './visibility';
 import { visibilityPolygonReference } from './visibility-reference';
+import type { FlatPoints } from './polygon';
 
 export interface FogOrigin {
   zone: ZoneRecord;
@@ -24,7 +25,7 @@ export interface FogOrigin {
 }
 
 export interface VisionResult {
-  pts: readonly number[];
+  pts: FlatPoints;
   passes: RevealPass[];
   fogOrigin: FogOrigin | null;
   visionType: string;
@@ -84,8 +85,8 @@ export class VisionEngine {
   private blockingPlus: PackedSegments = packSegments([]);
   private plainSegments: [Segment[], Segment[]] = [[], []];
   private anyDarkness = false;
-  private sourcePolygons = new Map<string, readonly number[]>();
-  private fogPolygons = new Map<number, readonly number[]>();
+  private sourcePolygons = new Map<string, FlatPoints>();
+  private fogPolygons = new Map<number, FlatPoints>();
   /** Source polygons computed since creation. */
   polygonsComputed = 0;
 
@@ -112,7 +113,7 @@ export class VisionEngine {
     this.fogPolygons.clear();
   }
 
-  private polygon(x: number, y: number, seesThrough: boolean, scene: VisionScene, next: Map<string, readonly number[]>) {
+  private polygon(x: number, y: number, seesThrough: boolean, scene: VisionScene, next: Map<string, FlatPoints>) {
     // Without darkness both senses see against the same walls.
     const key = `${seesThrough && this.anyDarkness ? 1 : 0}|${x}|${y}`;
     let pts = next.get(key) ?? this.sourcePolygons.get(key);
@@ -136,7 +137,7 @@ export class VisionEngine {
 
     const lights = visionLights(scene.lights, scene.tokens, grid);
     const usable = lights.map((light): UsableLight & { dark: boolean } => {
-      let pts: readonly number[] | undefined;
+      let pts: FlatPoints | undefined;
       return {
         light,
         dark: inDarkness(light.x, light.y),
@@ -145,7 +146,7 @@ export class VisionEngine {
     });
     const litOutsideDarkness = usable.filter((u) => !u.dark);
 
-    const next = new Map<string, readonly number[]>();
+    const next = new Map<string, FlatPoints>();
     const out: VisionResult[] = [];
     for (const s of sources) {
       if (s.visionType === 'tremorsense') continue;
@@ -175,9 +176,9 @@ export class VisionEngine {
   }
 
   /** Visibility polygon of each heavy-fog zone's centre against walls and closed doors, by zone id. */
-  fogZonePolygons(scene: VisionScene): Map<number, readonly number[]> {
+  fogZonePolygons(scene: VisionScene): Map<number, FlatPoints> {
     this.sync(scene);
-    const out = new Map<number, readonly number[]>();
+    const out = new Map<number, FlatPoints>();
     for (const zone of scene.magicalDarkness) {
       if (!isFogZone(zone)) continue;
       let pts = this.fogPolygons.get(zone.id);
