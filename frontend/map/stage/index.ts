@@ -5,3 +5,4 @@ export { TOKEN_SIZE_TABLE, MARKER_KINDS } from '../model/records';
 export { wallSegments, doorSegments } from '../geometry/segments';
 export type { StageCallbacks } from '../tools/callbacks';
 export type { ToolId } from '../tools/tools';
+export { useVision, type VisionInputs, type VisionStageProps } from './useVision';

@@ -1,0 +1,34 @@
+// Frame timing of the vision overlays, for the browser benchmark. Off unless
+// a page installs a meter; then each loop also makes its canvas finish its
+// drawing before the clock stops, so the time includes the painting itself.
+
+export type OverlayWork = 'vision' | 'fog' | 'glow' | 'zones' | 'tremors';
+
+export interface OverlayMeter {
+  record(work: OverlayWork, ms: number, frameTime: number | null): void;
+}
+
+let meter: OverlayMeter | null = null;
+
+export function setOverlayMeter(next: OverlayMeter | null): void {
+  meter = next;
+}
+
+export const overlayMeterOn = () => meter !== null;
+
+export function recordOverlayTime(work: OverlayWork, ms: number, frameTime: number | null = null): void {
+  meter?.record(work, ms, frameTime);
+}
+
+/** Runs one loop's drawing and, while metered, times it with the canvas flushed. */
+export function metered(work: OverlayWork, frameTime: number, canvas: HTMLCanvasElement | null, draw: () => void): void {
+  if (!meter) {
+    draw();
+    return;
+  }
+  const t0 = performance.now();
+  draw();
+  // Reading one pixel back makes the canvas carry out what was queued.
+  canvas?.getContext('2d')?.getImageData(0, 0, 1, 1);
+  meter.record(work, performance.now() - t0, frameTime);
+}

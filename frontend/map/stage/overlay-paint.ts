@@ -1,0 +1,372 @@
+// What the four overlay canvases paint each frame, from the vision results
+// the stage computed: fog, light glow, zone effects and tremorsense ripples.
+// Nothing here decides what is seen; it only draws what it is given.
+import { visibleMapRect, type Size } from '../geometry/camera';
+import type { Camera } from '../geometry/grid';
+import { isPolygonZone, zoneCentre, zoneRadius } from '../geometry/zones';
+import type { ZoneRecord } from '../model/records';
+import type { FeltToken, FlatPoints, GlowLight, RevealPass, VisionResult, WaterZone } from '../vision';
+import { fogFlickerSeed, flickerRadius, fogPuffs, glowShape, hexRgb, revealFeather, tremorCoreAlpha, tremorRings, waterStrips, type Rect } from './overlay-math';
+import { drawSoftened } from './soft-canvas';
+import { zoneFeather } from './soft-edge';
+
+type Zone = Pick<ZoneRecord, 'shape' | 'x' | 'y' | 'radius' | 'poly_points'>;
+
+/** Everything the loops paint from; replaced as a whole after each recompute. */
+export interface VisionFrame {
+  fogOfWar: boolean;
+  width: number;
+  height: number;
+  gridSize: number;
+  fowBlur: number;
+  fowColor: string;
+  results: readonly VisionResult[];
+  /** Darkness zones that no truesight or blindsight reaches. */
+  blackedOut: readonly Zone[];
+  fogZones: readonly ZoneRecord[];
+  /** Each heavy-fog zone's view from its centre, by zone id. */
+  fogPolygons: ReadonlyMap<number, FlatPoints>;
+  glow: readonly { light: GlowLight; pts: FlatPoints }[];
+  felt: readonly FeltToken[];
+  /** Water first, then heavy fog, each with whether the viewer sees it. */
+  effects: readonly { zone: WaterZone; kind: 'water' | 'fog'; visible: boolean }[];
+  /** Something changes with time even when nothing else does. */
+  fogAnimated: boolean;
+}
+
+// Paths are built once per outline: the outlines change only on recompute,
+// and a polygon can have tens of thousands of points.
+const paths = new WeakMap<object, Path2D>();
+
+function pathOf(pts: FlatPoints): Path2D {
+  let p = paths.get(pts as object);
+  if (!p) {
+    p = new Path2D();
+    p.moveTo(pts[0]!, pts[1]!);
+    for (let i = 2; i + 1 < pts.length; i += 2) p.lineTo(pts[i]!, pts[i + 1]!);
+    p.closePath();
+    paths.set(pts as object, p);
+  }
+  return p;
+}
+
+function zonePath(zone: Zone): Path2D {
+  let p = paths.get(zone);
+  if (!p) {
+    p = new Path2D();
+    if (isPolygonZone(zone)) {
+      const pts = zone.poly_points;
+      p.moveTo(pts[0]!, pts[1]!);
+      for (let i = 2; i + 1 < pts.length; i += 2) p.lineTo(pts[i]!, pts[i + 1]!);
+      p.closePath();
+    } else {
+      p.arc(zone.x, zone.y, Math.max(0, zone.radius), 0, 2 * Math.PI);
+    }
+    paths.set(zone, p);
+  }
+  return p;
+}
+
+const RAD = Math.PI / 180;
+
+function clipWedge(c: CanvasRenderingContext2D, x: number, y: number, r: number, dir: number, spread: number): void {
+  if (!(spread < 360)) return;
+  c.beginPath();
+  c.moveTo(x, y);
+  c.arc(x, y, r, (dir - spread / 2) * RAD, (dir + spread / 2) * RAD);
+  c.closePath();
+  c.clip();
+}
+
+function circle(c: CanvasRenderingContext2D, x: number, y: number, r: number): void {
+  c.beginPath();
+  c.arc(x, y, Math.max(0, r), 0, 2 * Math.PI);
+}
+
+type LightPass = Extract<RevealPass, { kind: 'light' }>;
+
+/** Erases a light's area: opaque to R, fading to nothing over the rim F. */
+function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, flicker: boolean): void {
+  const f = flicker && pass.flicker ? flickerRadius(t, fogFlickerSeed(pass.lx, pass.ly)) : 1;
+  const r = Math.max(0, pass.lr * f);
+  const outer = r + revealFeather(r);
+  c.save();
+  clipWedge(c, pass.lx, pass.ly, r, pass.ldir, pass.lspread);
+  if (pass.lightPts.length >= 4) c.clip(pathOf(pass.lightPts));
+  const g = c.createRadialGradient(pass.lx, pass.ly, 0, pass.lx, pass.ly, outer);
+  g.addColorStop(0, '#000');
+  g.addColorStop(r / outer, '#000');
+  g.addColorStop(1, 'rgba(0,0,0,0)');
+  c.fillStyle = g;
+  circle(c, pass.lx, pass.ly, outer);
+  c.fill();
+  c.restore();
+}
+
+/** Whether a circle overlaps a rectangle's box (cheap culling of off-screen lights). */
+const circleMeets = (x: number, y: number, r: number, v: { x: number; y: number; width: number; height: number }) =>
+  x + r >= v.x && x - r <= v.x + v.width && y + r >= v.y && y - r <= v.y + v.height;
+
+/**
+ * The fog, sharp: the caller blurs it onto the shown canvas. `pad` is the
+ * margin by which the canvas overhangs the container on every side.
+ */
+export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, container: Size, pad: number, t: number): void {
+  const { width: W, height: H, gridSize: g } = frame;
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.globalCompositeOperation = 'source-over';
+  c.globalAlpha = 1;
+  c.filter = 'none';
+  c.clearRect(0, 0, c.canvas.width, c.canvas.height);
+  c.setTransform(camera.scale, 0, 0, camera.scale, camera.panX + pad, camera.panY + pad);
+  const view = visibleMapRect(camera, container);
+  // Inflate the view by the pad, in map pixels, for the culling below.
+  const m = pad / camera.scale;
+  const seen = { x: view.x - m, y: view.y - m, width: view.width + 2 * m, height: view.height + 2 * m };
+
+  c.fillStyle = frame.fowColor;
+  c.fillRect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
+
+  // What the sources see: each pass erases, clipped to the source's outline.
+  c.globalCompositeOperation = 'destination-out';
+  for (const r of frame.results) {
+    if (r.pts.length < 4 || r.passes.length === 0) continue;
+    c.save();
+    c.clip(pathOf(r.pts));
+    for (const pass of r.passes) {
+      c.globalAlpha = pass.alpha;
+      c.fillStyle = '#000';
+      if (pass.kind === 'full') {
+        c.fillRect(0, 0, W, H);
+      } else if (pass.kind === 'range') {
+        if (!circleMeets(pass.ox, pass.oy, pass.r, seen)) continue;
+        circle(c, pass.ox, pass.oy, pass.r);
+        c.fill();
+      } else {
+        if (!circleMeets(pass.lx, pass.ly, pass.lr * 1.3 + 8, seen)) continue;
+        eraseLight(c, pass, t, true);
+      }
+    }
+    c.restore();
+  }
+  c.globalAlpha = 1;
+
+  // Ledges dim what lies beyond them.
+  c.globalCompositeOperation = 'source-over';
+  for (const r of frame.results) {
+    if (r.pts.length < 4 || r.ledgeDimPolys.length === 0) continue;
+    for (const shadow of r.ledgeDimPolys) {
+      c.save();
+      c.clip(pathOf(r.pts));
+      c.clip(pathOf(shadow));
+      c.fillStyle = 'rgba(0,0,0,0.5)';
+      c.fillRect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
+      c.restore();
+    }
+  }
+
+  // Magical darkness nobody here sees through.
+  c.fillStyle = '#000';
+  for (const zone of frame.blackedOut) c.fill(zonePath(zone));
+
+  // Heavy fog: an opaque cloud wherever the fog was cleared inside it.
+  for (const zone of frame.fogZones) {
+    const centre = zoneCentre(zone);
+    const R = Math.max(zoneRadius(zone), 40);
+    // Puffs wander up to about half R from the centre.
+    if (!circleMeets(centre.x, centre.y, 1.6 * R, seen)) continue;
+    const shape = zonePath(zone);
+    const outlook = frame.fogPolygons.get(zone.id);
+    c.save();
+    if (outlook && outlook.length >= 4) c.clip(pathOf(outlook));
+    c.clip(shape);
+    c.globalCompositeOperation = 'destination-over';
+    // Front first: each fill goes behind the ones before it.
+    for (const puff of fogPuffs(centre.x, centre.y, R, t)) {
+      const grad = c.createRadialGradient(puff.x, puff.y, 0, puff.x, puff.y, Math.max(puff.radius, 1e-3));
+      for (const [at, colour] of puff.stops) grad.addColorStop(at, colour);
+      c.fillStyle = grad;
+      c.fillRect(0, 0, W, H);
+    }
+    c.restore();
+
+    // A viewer inside sees the cell round itself.
+    for (const r of frame.results) {
+      if (!r.fogOrigin || r.fogOrigin.zone.id !== zone.id || r.pts.length < 4) continue;
+      for (const pass of r.fogOrigin.fogPasses) {
+        c.save();
+        c.clip(pathOf(r.pts));
+        c.clip(shape);
+        circle(c, r.ox, r.oy, g);
+        c.clip();
+        c.globalCompositeOperation = 'destination-out';
+        c.globalAlpha = pass.alpha;
+        c.fillStyle = '#000';
+        if (pass.kind === 'light') {
+          eraseLight(c, pass, t, false);
+        } else {
+          if (pass.kind === 'range' && pass.r < g) {
+            circle(c, pass.ox, pass.oy, pass.r);
+            c.clip();
+          }
+          c.fillRect(0, 0, W, H);
+        }
+        c.restore();
+      }
+    }
+    // Truesight and blindsight see through the cloud.
+    for (const r of frame.results) {
+      if ((r.visionType !== 'truesight' && r.visionType !== 'blindsight') || r.pts.length < 4) continue;
+      c.save();
+      c.clip(pathOf(r.pts));
+      c.clip(shape);
+      c.globalCompositeOperation = 'destination-out';
+      c.fillStyle = '#000';
+      if (r.visionRangePx > 0) {
+        circle(c, r.ox, r.oy, r.visionRangePx);
+        c.fill();
+      } else c.fillRect(0, 0, W, H);
+      c.restore();
+    }
+  }
+  c.globalCompositeOperation = 'source-over';
+  c.globalAlpha = 1;
+}
+
+/** Light glow, blended onto the stage with "screen". */
+export function paintGlow(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, container: Size, ratio: number, t: number): void {
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.clearRect(0, 0, c.canvas.width, c.canvas.height);
+  c.setTransform(camera.scale * ratio, 0, 0, camera.scale * ratio, camera.panX * ratio, camera.panY * ratio);
+  const view = visibleMapRect(camera, container);
+  for (const { light, pts } of frame.glow) {
+    const shape = glowShape(light.bright, light.dim, light.flicker, t, light.seed, Math.random(), Math.random());
+    if (shape.radius <= 0 || !circleMeets(light.x, light.y, shape.radius, view)) continue;
+    const [r, g, b] = hexRgb(light.color);
+    c.save();
+    clipWedge(c, light.x, light.y, shape.radius, light.direction, light.spread);
+    if (pts.length >= 4) c.clip(pathOf(pts));
+    const grad = c.createRadialGradient(light.x, light.y, 0, light.x, light.y, shape.radius);
+    for (const [at, alpha] of shape.stops) grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha})`);
+    c.fillStyle = grad;
+    circle(c, light.x, light.y, shape.radius);
+    c.fill();
+    c.restore();
+  }
+}
+
+/** Ripples over the tokens the player feels through the ground. */
+export function paintTremors(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, ratio: number, t: number): void {
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.clearRect(0, 0, c.canvas.width, c.canvas.height);
+  if (!frame.fogOfWar) return;
+  c.setTransform(camera.scale * ratio, 0, 0, camera.scale * ratio, camera.panX * ratio, camera.panY * ratio);
+  const w = Math.max(1, 2 / camera.scale);
+  for (const felt of frame.felt) {
+    for (const ring of tremorRings(felt.coreRadius, felt.phase, t, w)) {
+      c.strokeStyle = `rgba(205,133,50,${ring.alpha})`;
+      c.lineWidth = ring.width;
+      circle(c, felt.x, felt.y, ring.radius);
+      c.stroke();
+    }
+    circle(c, felt.x, felt.y, felt.coreRadius);
+    c.fillStyle = `rgba(205,133,50,${tremorCoreAlpha(felt.phase, t)})`;
+    c.fill();
+    c.strokeStyle = 'rgba(255,185,90,0.90)';
+    c.lineWidth = 1.5 * w;
+    c.stroke();
+  }
+}
+
+function scratch2d(canvas: HTMLCanvasElement, w: number, h: number): CanvasRenderingContext2D {
+  if (canvas.width !== w) canvas.width = w;
+  if (canvas.height !== h) canvas.height = h;
+  const c = canvas.getContext('2d')!;
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.globalCompositeOperation = 'source-over';
+  c.globalAlpha = 1;
+  c.clearRect(0, 0, w, h);
+  return c;
+}
+
+export interface ZoneEffectCanvases {
+  work: HTMLCanvasElement;
+  mask: HTMLCanvasElement;
+}
+
+/**
+ * Water ripples and the grey haze of heavy fog, each zone softened at its
+ * edge. Each zone is drawn on a scratch canvas covering only its work area
+ * on screen (plus the blur), which is then laid on the overlay.
+ */
+export function paintZoneEffects(
+  c: CanvasRenderingContext2D,
+  frame: VisionFrame,
+  camera: Camera,
+  container: Size,
+  ratio: number,
+  t: number,
+  scratch: ZoneEffectCanvases,
+  layerCanvas: (layer: 'map' | 'submerged') => HTMLCanvasElement | null,
+  feather: { zoneId: number; value: number } | null,
+): void {
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.clearRect(0, 0, c.canvas.width, c.canvas.height);
+  const zoom = camera.scale;
+  for (const { zone, kind, visible } of frame.effects) {
+    if (!visible) continue;
+    const v = feather && feather.zoneId === zone.id ? feather.value : zone.feather_amount || 0;
+    const radius = zoneRadius(zone);
+    const { blur, margin } = zoneFeather(v, radius, zoom);
+    const centre = zoneCentre(zone);
+    let box: Rect;
+    if (isPolygonZone(zone)) {
+      const xs = zone.poly_points.filter((_, i) => i % 2 === 0);
+      const ys = zone.poly_points.filter((_, i) => i % 2 === 1);
+      box = { x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys) };
+    } else {
+      box = { x: zone.x - zone.radius, y: zone.y - zone.radius, w: 2 * zone.radius, h: 2 * zone.radius };
+    }
+    const work: Rect = { x: box.x - margin, y: box.y - margin, w: box.w + 2 * margin, h: box.h + 2 * margin };
+    // The work area on screen, cut to the container and the blur's reach beyond it.
+    const reach = blur * 3;
+    const sx0 = Math.max(-reach, work.x * zoom + camera.panX);
+    const sy0 = Math.max(-reach, work.y * zoom + camera.panY);
+    const sx1 = Math.min(container.width + reach, (work.x + work.w) * zoom + camera.panX);
+    const sy1 = Math.min(container.height + reach, (work.y + work.h) * zoom + camera.panY);
+    if (sx1 <= sx0 || sy1 <= sy0 || !Number.isFinite(centre.x)) continue;
+    const ox = Math.floor(sx0 * ratio);
+    const oy = Math.floor(sy0 * ratio);
+    const w = Math.ceil(sx1 * ratio) - ox;
+    const h = Math.ceil(sy1 * ratio) - oy;
+    const wc = scratch2d(scratch.work, w, h);
+    wc.setTransform(zoom * ratio, 0, 0, zoom * ratio, camera.panX * ratio - ox, camera.panY * ratio - oy);
+    if (kind === 'water') {
+      const map = layerCanvas('map');
+      if (map) {
+        wc.globalAlpha = 0.9;
+        for (const layer of [map, layerCanvas('submerged')]) {
+          if (!layer || layer.width === 0 || layer.height === 0) continue;
+          for (const strip of waterStrips(work, t, camera, ratio, layer)) {
+            wc.drawImage(layer, strip.src.x, strip.src.y, strip.src.w, strip.src.h, strip.dst.x, strip.dst.y, strip.dst.w, strip.dst.h);
+          }
+        }
+        wc.globalAlpha = 1;
+      }
+      wc.fillStyle = 'rgba(8, 38, 88, 0.25)';
+      wc.fillRect(work.x, work.y, work.w + 1, work.h + 1);
+    } else {
+      wc.fillStyle = 'rgba(100, 116, 139, 0.55)';
+      wc.fillRect(work.x, work.y, work.w, work.h);
+    }
+    // Keep only the zone's shape, its edge fading over about `blur` pixels.
+    const mc = scratch2d(scratch.mask, w, h);
+    mc.setTransform(zoom * ratio, 0, 0, zoom * ratio, camera.panX * ratio - ox, camera.panY * ratio - oy);
+    mc.fillStyle = '#000';
+    mc.fill(zonePath(zone));
+    wc.globalCompositeOperation = 'destination-in';
+    drawSoftened(wc, scratch.mask, blur * ratio);
+    wc.globalCompositeOperation = 'source-over';
+    c.drawImage(scratch.work, ox, oy);
+  }
+}
