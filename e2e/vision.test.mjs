@@ -1,0 +1,105 @@
+// Fog of war in Chromium, read from page screenshots: a player behind a wall
+// sees fog where the goblin stands and the floor past the wall's end, with
+// soft fog edges through the canvas blur filter and through the fallback
+// that browsers without it get.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { REPO_ROOT, startBackend } from './lib/backend.mjs';
+import { launchChromium } from './lib/chromium.mjs';
+
+const TESTBED = path.join(REPO_ROOT, 'frontend', 'dist-testbed');
+
+let backend;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(path.join(TESTBED, 'testbed', 'vision.html')), 'build the testbed first: npm run build:testbed -w frontend');
+  backend = await startBackend({ env: { VTT_WEB_ROOT: TESTBED } });
+  browser = await launchChromium({ viewport: { width: 1000, height: 700 } });
+});
+
+after(async () => {
+  await browser?.close();
+  await backend?.stop();
+});
+
+async function openVision(query) {
+  const opened = await browser.newPage();
+  await opened.page.goto(`${backend.url}/testbed/vision.html?${new URLSearchParams(query)}`);
+  await opened.page.waitForFunction(() => window.__visionTestbed?.ready);
+  return opened;
+}
+
+/**
+ * Brightness (0–255) of page pixels in a screenshot, decoded by the page
+ * itself. The small scenes sit at the page's top-left at zoom 1, so map
+ * pixels are page pixels.
+ */
+async function screenshotLuma(page, points) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(
+    async ([data, pts]) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${data}`;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.width;
+      canvas.height = img.height;
+      const c = canvas.getContext('2d');
+      c.drawImage(img, 0, 0);
+      return pts.map(([x, y]) => {
+        const [r, g, b] = c.getImageData(Math.round(x), Math.round(y), 1, 1).data;
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      });
+    },
+    [png, points],
+  );
+}
+
+describe('fog of war in the browser', () => {
+  const cases = [
+    { name: 'player, canvas blur filter', query: {}, fogged: true, filter: true },
+    { name: 'player, soft edges without the blur filter', query: { fallback: '1' }, fogged: true, filter: false },
+    { name: 'DM: no fog of war, the goblin in plain sight', query: { viewer: 'dm' }, fogged: false, filter: true },
+  ];
+  for (const { name, query, fogged, filter } of cases) {
+    it(`${name}: fog where the goblin stands, floor past the wall's end`, async () => {
+      const { page, errors } = await openVision({ scene: 'wall', ...query });
+      const spots = await page.evaluate(() => window.__visionTestbed.spots);
+      assert.equal(await page.evaluate(() => window.__visionTestbed.blurFilter), filter);
+      const [goblin, open, player] = await screenshotLuma(page, [spots.goblin, spots.open, spots.player].map((p) => [p.x, p.y]));
+      // The open floor and the player's own cell are lit map.
+      assert.ok(open > 100, `open floor ${open}`);
+      assert.ok(player > 20, `player ${player}`);
+      if (fogged) assert.ok(goblin < 12, `goblin's cell under fog: ${goblin}`);
+      else assert.ok(goblin > 40, `goblin's cell without fog: ${goblin}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // Across the wall's shadow, from the lit floor into the fog: a blurred edge
+  // passes through grey; without blur it jumps from floor to black.
+  const edges = [
+    { name: 'blur filter', query: {}, soft: true },
+    { name: 'fallback', query: { fallback: '1' }, soft: true },
+    { name: 'no blur', query: { blur: '0' }, soft: false },
+  ];
+  for (const { name, query, soft } of edges) {
+    it(`fog edge along the wall is ${soft ? 'soft' : 'hard'}: ${name}`, async () => {
+      const { page } = await openVision({ scene: 'wall', ...query });
+      const xs = Array.from({ length: 61 }, (_, i) => 370 + i);
+      // A row of floor without the green patches, and the same row well west of the wall.
+      const [floor, ...row] = await screenshotLuma(page, [[330, 570], ...xs.map((x) => [x, 570])]);
+      assert.ok(floor > 100, `floor ${floor}`);
+      assert.ok(row[row.length - 1] < 12, 'fog east of the wall');
+      // The flagstones' joints are darker floor, above 70 %.
+      const grey = row.filter((l) => l > 0.2 * floor && l < 0.7 * floor).length;
+      if (soft) assert.ok(grey >= 10, `${grey} grey pixels across the edge`);
+      else assert.ok(grey <= 3, `${grey} grey pixels across the edge`);
+      await page.close();
+    });
+  }
+});

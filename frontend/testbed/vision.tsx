@@ -1,0 +1,177 @@
+// Mounts the map stage with its vision overlays on fixture scenes, for the
+// browser tests, for looking at the fog, and for the overlay benchmark.
+// Query parameters: scene (wall | look | bench), viewer (player | spectator
+// | dm), fog (0 turns fog of war off), ambient (bright | dim | dark), blur
+// (fog blur in px), colour (fog colour), fallback=1 (soft edges without the
+// canvas blur filter), darkvision=1, torch=1, blindsight=1 (the player's
+// senses in the look scene), zoom (with the party or player in the middle).
+import { useEffect, useMemo, useState } from 'react';
+import { createRoot } from 'react-dom/client';
+import { tokenCentre, makeGrid } from '../map/geometry/grid';
+import { mapPx } from '../map/geometry/units';
+import type { TokenRecord } from '../map/model/records';
+import { MapStage, useVision } from '../map/stage';
+import { setOverlayMeter, type OverlayWork } from '../map/stage/overlay-meter';
+import { canvasBlurWorks, forceCanvasBlur } from '../map/stage/soft-canvas';
+import { benchScene, lookScene, wallScene, type VisionScene } from './vision-scenes';
+
+const params = new URLSearchParams(location.search);
+const viewer = params.get('viewer') === 'spectator' ? 'spectator' : params.get('viewer') === 'dm' ? 'dm' : 'player';
+const sceneName = params.get('scene') ?? 'wall';
+const scene: VisionScene =
+  sceneName === 'bench'
+    ? benchScene()
+    : sceneName === 'look'
+      ? lookScene({ darkvision: params.get('darkvision') === '1', torch: params.get('torch') === '1', blindsight: params.get('blindsight') === '1' })
+      : wallScene();
+if (params.get('fallback') === '1') forceCanvasBlur(false);
+
+interface Timing {
+  work: OverlayWork;
+  ms: number;
+  frame: number | null;
+}
+
+declare global {
+  interface Window {
+    __visionTestbed: {
+      ready: boolean;
+      /** Whether the fog is softened by the canvas filter (false: the fallback). */
+      blurFilter: boolean;
+      spots: VisionScene['spots'];
+      timings: Timing[];
+      meter: (on: boolean) => void;
+      /** Moves the player's token a little every frame for `frames` frames, east then back. */
+      drag: (frames: number) => Promise<void>;
+    };
+  }
+}
+
+const timings: Timing[] = [];
+let dragFromOutside: (frames: number) => Promise<void> = async () => {};
+window.__visionTestbed = {
+  ready: false,
+  blurFilter: canvasBlurWorks(),
+  spots: scene.spots,
+  timings,
+  meter: (on) => setOverlayMeter(on ? { record: (work, ms, frame) => timings.push({ work, ms, frame }) } : null),
+  drag: (frames) => dragFromOutside(frames),
+};
+
+/** Flagstones with a few coloured patches, bright enough that fog over them is plain to see. */
+function paintMap(width: number, height: number): Promise<string> {
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const c = canvas.getContext('2d')!;
+  c.fillStyle = '#c9b48a';
+  c.fillRect(0, 0, width, height);
+  c.strokeStyle = 'rgba(90,70,40,0.5)';
+  c.lineWidth = 2;
+  for (let y = 0; y < height; y += 50) {
+    for (let x = (y / 50) % 2 ? 25 : 0; x < width; x += 50) c.strokeRect(x + 2, y + 2, 46, 46);
+  }
+  c.fillStyle = 'rgba(60,110,70,0.35)';
+  for (let i = 0; i < 14; i++) {
+    c.beginPath();
+    c.arc((i * 397) % width, (i * 263) % height, 40 + (i % 5) * 20, 0, Math.PI * 2);
+    c.fill();
+  }
+  return new Promise((resolve) => canvas.toBlob((blob) => resolve(URL.createObjectURL(blob!))));
+}
+
+function Testbed() {
+  const [mapUrl, setMapUrl] = useState<string | null>(null);
+  const [tokens, setTokens] = useState<TokenRecord[]>(scene.tokens);
+  const fog = params.get('fog') !== '0';
+  const zoom = Number(params.get('zoom') ?? 1);
+
+  useEffect(() => {
+    void paintMap(scene.mapWidth, scene.mapHeight).then(setMapUrl);
+    dragFromOutside = (frames) =>
+      new Promise((resolve) => {
+        let n = 0;
+        const step = () => {
+          // East for the first half, back west for the second.
+          const dx = n < frames / 2 ? 0.1 : -0.1;
+          setTokens((ts) => ts.map((t) => (t.id === scene.playerTokenId ? { ...t, grid_col: t.grid_col + dx } : t)));
+          if (++n < frames) requestAnimationFrame(step);
+          else requestAnimationFrame(() => resolve());
+        };
+        requestAnimationFrame(step);
+      });
+  }, []);
+  useEffect(() => {
+    // Two frames: the map image is laid out and the loops have painted.
+    if (mapUrl) requestAnimationFrame(() => requestAnimationFrame(() => (window.__visionTestbed.ready = true)));
+  }, [mapUrl]);
+
+  const shown = viewer === 'dm' ? tokens : tokens.filter((t) => !t.is_hidden);
+  const vision = useVision({
+    mapUrl,
+    mapWidth: scene.mapWidth,
+    mapHeight: scene.mapHeight,
+    gridSize: scene.gridSize,
+    tokens: shown,
+    isPlayer: viewer !== 'dm',
+    isSpectator: viewer === 'spectator',
+    playerTokenId: viewer === 'player' ? scene.playerTokenId : null,
+    walls: scene.walls,
+    doors: scene.doors,
+    lights: scene.lights,
+    magicalDarkness: scene.zones,
+    // The DM always sees the whole map.
+    fogOfWar: fog && viewer !== 'dm',
+    fowBlur: Number(params.get('blur') ?? 16),
+    fowColor: params.get('colour') ?? '#000000',
+    ambientLight: params.get('ambient') ?? (sceneName === 'bench' ? 'dark' : 'bright'),
+  });
+  // Centred where the test looks when zoomed; the small scenes sit at the page's corner otherwise.
+  const centre = useMemo(() => {
+    if (sceneName !== 'bench' && !params.has('zoom')) return null;
+    const grid = makeGrid({ width: mapPx(scene.mapWidth), height: mapPx(scene.mapHeight) }, scene.gridSize);
+    const own = scene.tokens.find((t) => t.id === scene.playerTokenId)!;
+    return tokenCentre(grid, own);
+  }, []);
+
+  return (
+    <div style={{ position: 'fixed', inset: 0 }}>
+      <MapStage
+        mapUrl={mapUrl}
+        mapWidth={scene.mapWidth}
+        mapHeight={scene.mapHeight}
+        gridSize={scene.gridSize}
+        tokens={shown}
+        isPlayer={viewer !== 'dm'}
+        isSpectator={viewer === 'spectator'}
+        playerTokenId={viewer === 'player' ? scene.playerTokenId : null}
+        tokenNameFontSize={14}
+        walls={scene.walls}
+        doors={scene.doors}
+        lights={scene.lights}
+        magicalDarkness={scene.zones}
+        fogOfWar={fog && viewer !== 'dm'}
+        centerOnMapPoint={centre}
+        revealsInvisible={vision.revealsInvisible}
+        labelShown={vision.labelShown}
+        overlays={vision.overlays}
+      />
+      {zoom !== 1 && <ZoomOnce zoom={zoom} />}
+    </div>
+  );
+}
+
+/** Zooms by wheel steps about the middle of the page, as a user would. */
+function ZoomOnce({ zoom }: { zoom: number }) {
+  useEffect(() => {
+    const el = document.querySelector('[data-testid="map-stage"]');
+    if (!el) return;
+    const steps = Math.round(Math.log(zoom) / Math.log(1.1));
+    for (let i = 0; i < Math.abs(steps); i++) {
+      el.dispatchEvent(new WheelEvent('wheel', { deltaY: steps > 0 ? -100 : 100, clientX: innerWidth / 2, clientY: innerHeight / 2, bubbles: true, cancelable: true }));
+    }
+  }, [zoom]);
+  return null;
+}
+
+createRoot(document.getElementById('root')!).render(<Testbed />);
