@@ -65,10 +65,11 @@ export function wallScene(): VisionScene {
  * room behind a door, a heavy-fog bank, a pool of water, magical darkness
  * and a ledge. The player's senses come from the query (darkvision, torch).
  */
-export function lookScene(options: { darkvision: boolean; torch: boolean; blindsight: boolean }): VisionScene {
+export function lookScene(options: { darkvision: boolean; torch: boolean; blindsight: boolean; tremorsense: boolean }): VisionScene {
   const senses = [{ type: 'normal', range: 0 }];
   if (options.darkvision) senses.push({ type: 'darkvision', range: 60 });
   if (options.blindsight) senses.push({ type: 'blindsight', range: 15 });
+  if (options.tremorsense) senses.push({ type: 'tremorsense', range: 40 });
   return {
     mapWidth: 1200,
     mapHeight: 800,

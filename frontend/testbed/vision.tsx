@@ -3,8 +3,9 @@
 // Query parameters: scene (wall | look | bench), viewer (player | spectator
 // | dm), fog (0 turns fog of war off), ambient (bright | dim | dark), blur
 // (fog blur in px), colour (fog colour), fallback=1 (soft edges without the
-// canvas blur filter), darkvision=1, torch=1, blindsight=1 (the player's
-// senses in the look scene), zoom (with the party or player in the middle).
+// canvas blur filter), darkvision=1, torch=1, blindsight=1, tremorsense=1 (the player's
+// senses in the look scene), at=col,row (where the player's token stands),
+// zoom (with the party or player in the middle).
 import { useEffect, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { tokenCentre, makeGrid } from '../map/geometry/grid';
@@ -22,9 +23,13 @@ const scene: VisionScene =
   sceneName === 'bench'
     ? benchScene()
     : sceneName === 'look'
-      ? lookScene({ darkvision: params.get('darkvision') === '1', torch: params.get('torch') === '1', blindsight: params.get('blindsight') === '1' })
+      ? lookScene({ darkvision: params.get('darkvision') === '1', torch: params.get('torch') === '1', blindsight: params.get('blindsight') === '1', tremorsense: params.get('tremorsense') === '1' })
       : wallScene();
 if (params.get('fallback') === '1') forceCanvasBlur(false);
+const at = params.get('at')?.split(',').map(Number);
+if (at?.length === 2 && at.every(Number.isFinite)) {
+  scene.tokens = scene.tokens.map((t) => (t.id === scene.playerTokenId ? { ...t, grid_col: at[0]!, grid_row: at[1]! } : t));
+}
 
 interface Timing {
   work: OverlayWork;
