@@ -5,13 +5,15 @@
 // (fog blur in px), colour (fog colour), fallback=1 (soft edges without the
 // canvas blur filter), darkvision=1, torch=1, blindsight=1, tremorsense=1 (the player's
 // senses in the look scene), at=col,row (where the player's token stands),
-// zoom (with the party or player in the middle).
+// zoom (with the party or player in the middle), engine=plain (the
+// benchmark's baseline: every polygon by the plain algorithm).
 import { useEffect, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { tokenCentre, makeGrid } from '../map/geometry/grid';
 import { mapPx } from '../map/geometry/units';
 import type { TokenRecord } from '../map/model/records';
 import { MapStage, useVision } from '../map/stage';
+import { VisionEngine } from '../map/vision';
 import { setOverlayMeter, type OverlayWork } from '../map/stage/overlay-meter';
 import { canvasBlurWorks, forceCanvasBlur } from '../map/stage/soft-canvas';
 import { benchScene, lookScene, wallScene, type VisionScene } from './vision-scenes';
@@ -89,6 +91,7 @@ function Testbed() {
   const [mapUrl, setMapUrl] = useState<string | null>(null);
   const [tokens, setTokens] = useState<TokenRecord[]>(scene.tokens);
   const fog = params.get('fog') !== '0';
+  const [engine] = useState(() => new VisionEngine(params.get('engine') === 'plain'));
   const zoom = Number(params.get('zoom') ?? 1);
 
   useEffect(() => {
@@ -130,6 +133,7 @@ function Testbed() {
     fowBlur: Number(params.get('blur') ?? 16),
     fowColor: params.get('colour') ?? '#000000',
     ambientLight: params.get('ambient') ?? (sceneName === 'bench' ? 'dark' : 'bright'),
+    engine,
   });
   // Centred where the test looks when zoomed; the small scenes sit at the page's corner otherwise.
   const centre = useMemo(() => {

@@ -48,6 +48,8 @@ export interface VisionInputs {
   fowColor?: string;
   ambientLight?: string;
   registry?: PluginRegistry;
+  /** The engine to compute with; one per stage unless given (the benchmark passes the plain one). */
+  engine?: VisionEngine;
 }
 
 /** What the stage takes from vision: spread these into its props. */
@@ -110,7 +112,7 @@ export function useVision(inputs: VisionInputs): VisionStageProps & { frame: Vis
   const width = size.width as number;
   const height = size.height as number;
   const grid = useMemo(() => makeGrid(size, gridSize), [width, height, gridSize]); // eslint-disable-line react-hooks/exhaustive-deps
-  const [engine] = useState(() => new VisionEngine());
+  const [engine] = useState(() => inputs.engine ?? new VisionEngine());
 
   const sources = useMemo(
     () => visionSources(tokens, { fogOfWar, isPlayer, isSpectator, playerTokenId }, grid),
