@@ -10,7 +10,10 @@ import type { OverlayContext } from './MapStage';
 import { metered, type OverlayWork } from './overlay-meter';
 import { paintFog, paintGlow, paintTremors, paintZoneEffects, type VisionFrame, type ZoneEffectCanvases } from './overlay-paint';
 import { drawSoftened } from './soft-canvas';
-import { fogBlurPx, fogPadding } from './soft-edge';
+import { fogBlurPx, fogPadding, maskScale } from './soft-edge';
+
+/** Resolution of the glow against the screen. */
+const GLOW_SCALE = 0.5;
 
 const layer: CSSProperties = { position: 'absolute', left: 0, top: 0, pointerEvents: 'none' };
 
@@ -97,9 +100,10 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
   const glowRef = useRef<HTMLCanvasElement>(null);
   const fogRef = useRef<HTMLCanvasElement>(null);
   const tremorRef = useRef<HTMLCanvasElement>(null);
-  const [zoneScratch] = useState<ZoneEffectCanvases | null>(() =>
-    typeof document === 'undefined' ? null : { work: document.createElement('canvas'), mask: document.createElement('canvas') },
-  );
+  const [zoneScratch] = useState(() => {
+    const pool: ZoneEffectCanvases[] = [];
+    return (i: number) => (pool[i] ??= { work: document.createElement('canvas'), mask: document.createElement('canvas') });
+  });
   const [fogMask] = useState<HTMLCanvasElement | null>(() => (typeof document === 'undefined' ? null : document.createElement('canvas')));
 
   const fog = frame.fogOfWar;
@@ -114,7 +118,7 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     (i) => i.frame.effects.some((e) => e.visible && e.kind === 'water'),
     (i, t) => {
       const canvas = zonesRef.current;
-      if (!canvas || !zoneScratch) return;
+      if (!canvas) return;
       const ratio = dpr();
       sizeCanvas(canvas, i.container, ratio);
       paintZoneEffects(canvas.getContext('2d')!, i.frame, i.camera, i.container, ratio, t, zoneScratch, layerCanvas, i.extra as typeof feather);
@@ -131,8 +135,9 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     (i, t) => {
       const canvas = glowRef.current;
       if (!canvas) return;
-      sizeCanvas(canvas, i.container, 1);
-      paintGlow(canvas.getContext('2d')!, i.frame, i.camera, i.container, 1, t);
+      // Soft light needs no full resolution; the page stretches the canvas.
+      sizeCanvas(canvas, i.container, GLOW_SCALE);
+      paintGlow(canvas.getContext('2d')!, i.frame, i.camera, i.container, canvas.width / i.container.width, t);
     },
     restart,
   );
@@ -148,16 +153,21 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
       if (!canvas || !fogMask) return;
       const zoom = i.camera.scale;
       const pad = fogPadding(i.frame.fowBlur, zoom);
+      const blur = fogBlurPx(i.frame.fowBlur, zoom);
       const size = { width: i.container.width + 2 * pad, height: i.container.height + 2 * pad };
-      sizeCanvas(canvas, size, 1);
+      // Blurred fog has no detail finer than the blur: it is painted and
+      // blurred small, and the page stretches the canvas to its full size.
+      const scale = maskScale(blur);
+      sizeCanvas(canvas, size, scale);
       canvas.style.left = `${-pad}px`;
       canvas.style.top = `${-pad}px`;
-      sizeCanvas(fogMask, size, 1);
-      paintFog(fogMask.getContext('2d')!, i.frame, i.camera, i.container, pad, t);
+      sizeCanvas(fogMask, size, scale);
+      paintFog(fogMask.getContext('2d')!, i.frame, i.camera, i.container, pad, fogMask.width / size.width, t);
       const c = canvas.getContext('2d')!;
       c.setTransform(1, 0, 0, 1, 0, 0);
-      c.clearRect(0, 0, canvas.width, canvas.height);
-      drawSoftened(c, fogMask, fogBlurPx(i.frame.fowBlur, zoom));
+      c.globalCompositeOperation = 'copy';
+      drawSoftened(c, fogMask, blur * (fogMask.width / size.width));
+      c.globalCompositeOperation = 'source-over';
     },
     restart,
   );

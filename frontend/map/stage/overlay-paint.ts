@@ -8,7 +8,7 @@ import type { ZoneRecord } from '../model/records';
 import type { FeltToken, FlatPoints, GlowLight, RevealPass, VisionResult, WaterZone } from '../vision';
 import { fogFlickerSeed, flickerRadius, fogPuffs, glowShape, hexRgb, revealFeather, tremorCoreAlpha, tremorRings, waterStrips, type Rect } from './overlay-math';
 import { drawSoftened } from './soft-canvas';
-import { zoneFeather } from './soft-edge';
+import { maskScale, zoneFeather } from './soft-edge';
 
 type Zone = Pick<ZoneRecord, 'shape' | 'x' | 'y' | 'radius' | 'poly_points'>;
 
@@ -34,11 +34,39 @@ export interface VisionFrame {
   fogAnimated: boolean;
 }
 
-// Paths are built once per outline: the outlines change only on recompute,
-// and a polygon can have tens of thousands of points.
+// Paths are built once per outline and drawing scale: the outlines change
+// only on recompute, and one can have tens of thousands of points, most of
+// them closer together than a pixel. Points within `tolerance` map pixels of
+// the last one kept are left out; the outline moves by less than that.
 const paths = new WeakMap<object, Path2D>();
+const coarsePaths = new WeakMap<object, Map<number, Path2D>>();
 
-function pathOf(pts: FlatPoints): Path2D {
+function pathOf(pts: FlatPoints, tolerance = 0): Path2D {
+  if (tolerance > 0) {
+    // Tolerances in powers of two, so a path serves a range of zooms.
+    const step = Math.pow(2, Math.floor(Math.log2(tolerance)));
+    let byStep = coarsePaths.get(pts as object);
+    if (!byStep) coarsePaths.set(pts as object, (byStep = new Map()));
+    let p = byStep.get(step);
+    if (!p) {
+      p = new Path2D();
+      let lx = pts[0]!;
+      let ly = pts[1]!;
+      p.moveTo(lx, ly);
+      const n = pts.length;
+      for (let i = 2; i + 1 < n; i += 2) {
+        const x = pts[i]!;
+        const y = pts[i + 1]!;
+        if (Math.abs(x - lx) < step && Math.abs(y - ly) < step && i + 3 < n) continue;
+        p.lineTo(x, y);
+        lx = x;
+        ly = y;
+      }
+      p.closePath();
+      byStep.set(step, p);
+    }
+    return p;
+  }
   let p = paths.get(pts as object);
   if (!p) {
     p = new Path2D();
@@ -103,22 +131,27 @@ function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, fli
   c.restore();
 }
 
+/** Canvases on which each frame gathers the lights of the sources that share them. */
+const gatherPool: HTMLCanvasElement[] = [];
+
 /** Whether a circle overlaps a rectangle's box (cheap culling of off-screen lights). */
 const circleMeets = (x: number, y: number, r: number, v: { x: number; y: number; width: number; height: number }) =>
   x + r >= v.x && x - r <= v.x + v.width && y + r >= v.y && y - r <= v.y + v.height;
 
 /**
  * The fog, sharp: the caller blurs it onto the shown canvas. `pad` is the
- * margin by which the canvas overhangs the container on every side.
+ * margin by which the canvas overhangs the container on every side; `scale`
+ * the size of this canvas against the shown one.
  */
-export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, container: Size, pad: number, t: number): void {
+export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, container: Size, pad: number, scale: number, t: number): void {
   const { width: W, height: H, gridSize: g } = frame;
   c.setTransform(1, 0, 0, 1, 0, 0);
   c.globalCompositeOperation = 'source-over';
   c.globalAlpha = 1;
   c.filter = 'none';
   c.clearRect(0, 0, c.canvas.width, c.canvas.height);
-  c.setTransform(camera.scale, 0, 0, camera.scale, camera.panX + pad, camera.panY + pad);
+  const k = camera.scale * scale;
+  c.setTransform(k, 0, 0, k, (camera.panX + pad) * scale, (camera.panY + pad) * scale);
   const view = visibleMapRect(camera, container);
   // Inflate the view by the pad, in map pixels, for the culling below.
   const m = pad / camera.scale;
@@ -128,24 +161,49 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
   c.fillRect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
 
   // What the sources see: each pass erases, clipped to the source's outline.
-  c.globalCompositeOperation = 'destination-out';
+  // Erasing multiplies what is left by (1 − alpha), in any order, so the
+  // lights of a source are first gathered on a canvas of their own (drawn
+  // over each other with their alphas they compound the same way) and then
+  // erased in one draw. Sources with the same lights, as all sources of one
+  // sense have, share that canvas.
+  const gathered = new Map<string, HTMLCanvasElement>();
+  let pooled = 0;
   for (const r of frame.results) {
     if (r.pts.length < 4 || r.passes.length === 0) continue;
+    const lit = r.passes.filter((p): p is LightPass => p.kind === 'light' && circleMeets(p.lx, p.ly, p.lr * 1.3 + 8, seen));
+    let lights: HTMLCanvasElement | undefined;
+    if (lit.length > 0) {
+      const key = lit.map((p) => `${p.lx},${p.ly},${p.lr},${p.alpha},${p.ldir},${p.lspread},${p.flicker}`).join(';');
+      lights = gathered.get(key);
+      if (!lights) {
+        lights = gatherPool[pooled] ??= document.createElement('canvas');
+        pooled++;
+        const g2 = scratch2d(lights, c.canvas.width, c.canvas.height);
+        g2.setTransform(k, 0, 0, k, (camera.panX + pad) * scale, (camera.panY + pad) * scale);
+        for (const p of lit) {
+          g2.globalAlpha = p.alpha;
+          eraseLight(g2, p, t, true);
+        }
+        gathered.set(key, lights);
+      }
+    }
     c.save();
-    c.clip(pathOf(r.pts));
+    c.clip(pathOf(r.pts, 0.5 / k));
+    c.globalCompositeOperation = 'destination-out';
+    c.fillStyle = '#000';
     for (const pass of r.passes) {
       c.globalAlpha = pass.alpha;
-      c.fillStyle = '#000';
       if (pass.kind === 'full') {
         c.fillRect(0, 0, W, H);
-      } else if (pass.kind === 'range') {
-        if (!circleMeets(pass.ox, pass.oy, pass.r, seen)) continue;
+      } else if (pass.kind === 'range' && circleMeets(pass.ox, pass.oy, pass.r, seen)) {
         circle(c, pass.ox, pass.oy, pass.r);
         c.fill();
-      } else {
-        if (!circleMeets(pass.lx, pass.ly, pass.lr * 1.3 + 8, seen)) continue;
-        eraseLight(c, pass, t, true);
       }
+    }
+    if (lights) {
+      c.globalAlpha = 1;
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.drawImage(lights, 0, 0);
     }
     c.restore();
   }
@@ -306,15 +364,17 @@ export function paintZoneEffects(
   container: Size,
   ratio: number,
   t: number,
-  scratch: ZoneEffectCanvases,
+  /** Scratch canvases by zone: each keeps its size from frame to frame. */
+  scratchFor: (index: number) => ZoneEffectCanvases,
   layerCanvas: (layer: 'map' | 'submerged') => HTMLCanvasElement | null,
   feather: { zoneId: number; value: number } | null,
 ): void {
   c.setTransform(1, 0, 0, 1, 0, 0);
   c.clearRect(0, 0, c.canvas.width, c.canvas.height);
   const zoom = camera.scale;
-  for (const { zone, kind, visible } of frame.effects) {
+  for (const [index, { zone, kind, visible }] of frame.effects.entries()) {
     if (!visible) continue;
+    const scratch = scratchFor(index);
     const v = feather && feather.zoneId === zone.id ? feather.value : zone.feather_amount || 0;
     const radius = zoneRadius(zone);
     const { blur, margin } = zoneFeather(v, radius, zoom);
@@ -359,13 +419,17 @@ export function paintZoneEffects(
       wc.fillStyle = 'rgba(100, 116, 139, 0.55)';
       wc.fillRect(work.x, work.y, work.w, work.h);
     }
-    // Keep only the zone's shape, its edge fading over about `blur` pixels.
-    const mc = scratch2d(scratch.mask, w, h);
-    mc.setTransform(zoom * ratio, 0, 0, zoom * ratio, camera.panX * ratio - ox, camera.panY * ratio - oy);
+    // Keep only the zone's shape, its edge fading over about `blur` pixels;
+    // the mask has no detail finer than that, so it is drawn small.
+    const s = maskScale(blur * ratio);
+    const mc = scratch2d(scratch.mask, Math.max(1, Math.ceil(w * s)), Math.max(1, Math.ceil(h * s)));
+    const sx = mc.canvas.width / w;
+    const sy = mc.canvas.height / h;
+    mc.setTransform(zoom * ratio * sx, 0, 0, zoom * ratio * sy, (camera.panX * ratio - ox) * sx, (camera.panY * ratio - oy) * sy);
     mc.fillStyle = '#000';
     mc.fill(zonePath(zone));
     wc.globalCompositeOperation = 'destination-in';
-    drawSoftened(wc, scratch.mask, blur * ratio);
+    drawSoftened(wc, scratch.mask, blur * ratio * s);
     wc.globalCompositeOperation = 'source-over';
     c.drawImage(scratch.work, ox, oy);
   }

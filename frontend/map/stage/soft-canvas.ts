@@ -51,44 +51,50 @@ function scratchCanvas(i: number, w: number, h: number): CanvasRenderingContext2
 }
 
 /**
- * Draws `source` over the whole of `target` (both the same pixel size) with
- * its edges softened by a Gaussian of `blurPx` pixels, in the target's
- * current compositing mode.
+ * Draws `source` over the whole of `target`, stretched to it when smaller,
+ * with its edges softened by a Gaussian of `blurPx` pixels of the source,
+ * in the target's current compositing mode.
  */
 export function drawSoftened(target: CanvasRenderingContext2D, source: HTMLCanvasElement, blurPx: number): void {
-  const w = source.width;
-  const h = source.height;
-  target.save();
-  target.setTransform(1, 0, 0, 1, 0, 0);
-  if (blurPx <= 0) {
-    target.drawImage(source, 0, 0);
-  } else if (canvasBlurWorks()) {
-    target.filter = `blur(${blurPx}px)`;
-    target.drawImage(source, 0, 0);
-  } else {
-    const steps = softEdgeSteps(blurPx);
-    if (steps.length === 0) {
+  const tw = target.canvas.width;
+  const th = target.canvas.height;
+  let from: HTMLCanvasElement = source;
+  if (blurPx > 0 && canvasBlurWorks()) {
+    if (source.width === tw && source.height === th) {
+      target.save();
+      target.setTransform(1, 0, 0, 1, 0, 0);
+      target.filter = `blur(${blurPx}px)`;
       target.drawImage(source, 0, 0);
-    } else {
-      // Down: each canvas a little smaller than the one before.
-      let from: HTMLCanvasElement = source;
-      const sizes = steps.map((s) => [stepSize(w, s), stepSize(h, s)] as const);
-      sizes.forEach(([sw, sh], i) => {
-        const c = scratchCanvas(i, sw, sh);
-        c.drawImage(from, 0, 0, from.width, from.height, 0, 0, sw, sh);
-        from = c.canvas;
-      });
-      // Up again through the same sizes, smoothing at every step.
-      for (let i = sizes.length - 2; i >= 0; i--) {
-        const [sw, sh] = sizes[i]!;
-        const c = scratchCanvas(sizes.length + i, sw, sh);
-        c.drawImage(from, 0, 0, from.width, from.height, 0, 0, sw, sh);
-        from = c.canvas;
-      }
-      target.imageSmoothingEnabled = true;
-      target.imageSmoothingQuality = 'low';
-      target.drawImage(from, 0, 0, from.width, from.height, 0, 0, w, h);
+      target.restore();
+      return;
+    }
+    // Blurred at the source's size, where it is cheap, then stretched.
+    const c = scratchCanvas(0, source.width, source.height);
+    c.filter = `blur(${blurPx}px)`;
+    c.drawImage(source, 0, 0);
+    c.filter = 'none';
+    from = c.canvas;
+  } else if (blurPx > 0) {
+    const steps = softEdgeSteps(blurPx);
+    // Down: each canvas a little smaller than the one before; then up again
+    // through the same sizes, smoothing at every step.
+    const sizes = steps.map((st) => [stepSize(source.width, st), stepSize(source.height, st)] as const);
+    sizes.forEach(([sw, sh], i) => {
+      const c = scratchCanvas(1 + i, sw, sh);
+      c.drawImage(from, 0, 0, from.width, from.height, 0, 0, sw, sh);
+      from = c.canvas;
+    });
+    for (let i = sizes.length - 2; i >= 0; i--) {
+      const [sw, sh] = sizes[i]!;
+      const c = scratchCanvas(1 + sizes.length + i, sw, sh);
+      c.drawImage(from, 0, 0, from.width, from.height, 0, 0, sw, sh);
+      from = c.canvas;
     }
   }
+  target.save();
+  target.setTransform(1, 0, 0, 1, 0, 0);
+  target.imageSmoothingEnabled = true;
+  target.imageSmoothingQuality = 'low';
+  target.drawImage(from, 0, 0, from.width, from.height, 0, 0, tw, th);
   target.restore();
 }

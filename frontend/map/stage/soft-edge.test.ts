@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blurTookEffect, fogBlurPx, fogPadding, softEdgeSigma, softEdgeSteps, stepSize, zoneFeather } from './soft-edge';
+import { blurTookEffect, fogBlurPx, fogPadding, maskScale, softEdgeSigma, softEdgeSteps, stepSize, zoneFeather } from './soft-edge';
 
 // One row of pixels resampled the way a canvas draws an image with
 // smoothing: each target pixel centre reads the source linearly between
@@ -19,7 +19,7 @@ function resample(src: readonly number[], size: number): number[] {
 /** A hard edge near the middle of a row, softened by the fallback's steps. */
 function softenedEdge(blurPx: number, shift = 0, width = 4096): number[] {
   const sizes = softEdgeSteps(blurPx).map((s) => stepSize(width, s));
-  let row = Array.from({ length: width }, (_, i) => (i < width / 2 + shift ? 1 : 0));
+  let row: number[] = Array.from({ length: width }, (_, i) => (i < width / 2 + shift ? 1 : 0));
   for (const size of sizes) row = resample(row, size);
   for (const size of [...sizes.slice(0, -1).reverse(), width]) row = resample(row, size);
   return row;
@@ -88,6 +88,19 @@ describe('fallback soft edge', () => {
 });
 
 describe('fog canvas and zone edge sizes', () => {
+  it.each([
+    ['no blur: full size', 0, 1],
+    ['a slight blur: full size', 3, 1],
+    ['blur 6: half size, blurred by 3', 6, 0.5],
+    ['blur 16', 16, 3 / 16],
+    ['blur 48: an eighth at most', 48, 1 / 8],
+    ['not a number: full size', NaN, 1],
+  ])('mask scale, %s', (_name, blur, scale) => {
+    expect(maskScale(blur)).toBeCloseTo(scale, 12);
+    // The small mask still carries a blur of at least 3 pixels, or none.
+    if (scale < 1) expect(blur * maskScale(blur)).toBeGreaterThanOrEqual(3 - 1e-9);
+  });
+
   it.each([
     [16, 1, 16, 16],
     [16, 0.55, 9, 9],

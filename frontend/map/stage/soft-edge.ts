@@ -59,6 +59,20 @@ export function stepSize(full: number, step: SoftEdgeStep): number {
   return Math.max(1, Math.ceil(full * step.scale));
 }
 
+/** Blur that a mask keeps at its reduced size; below it the mask is drawn at full size. */
+const MASK_BLUR = 3;
+
+/**
+ * The scale at which to draw a mask that will be blurred by `blurPx`
+ * screen pixels: a blurred edge has no detail finer than the blur, so the
+ * mask is drawn small, blurred by blurPx × scale and drawn back up. The
+ * stretch adds a little softness of its own, about a sixth of the blur.
+ */
+export function maskScale(blurPx: number): number {
+  if (!(blurPx > MASK_BLUR) || !Number.isFinite(blurPx)) return 1;
+  return Math.max(1 / 8, MASK_BLUR / blurPx);
+}
+
 /** Padding round the fog canvas so its blurred edge lies off screen: ceil(blur × zoom). */
 export function fogPadding(blur: number, zoom: number): number {
   const px = blur * zoom;
