@@ -231,7 +231,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
   for (const zone of frame.fogZones) {
     const centre = zoneCentre(zone);
     const R = Math.max(zoneRadius(zone), 40);
-    // Puffs wander up to about half R from the centre.
+    // The body reaches 1.05 R; puffs wander up to 0.65 R out, 0.59 R wide.
     if (!circleMeets(centre.x, centre.y, 1.6 * R, seen)) continue;
     const shape = zonePath(zone);
     const outlook = frame.fogPolygons.get(zone.id);
