@@ -47,6 +47,8 @@ bench: build
 	node bench/bundle-size.mjs
 	node bench/vision.mjs
 	npm run build:testbed -w frontend
+	node bench/vision-browser.mjs
+	npm run build:testbed -w frontend
 	node bench/stage.mjs
 
 clean:
