@@ -48,7 +48,6 @@ bench: build
 	node bench/vision.mjs
 	npm run build:testbed -w frontend
 	node bench/vision-browser.mjs
-	npm run build:testbed -w frontend
 	node bench/stage.mjs
 
 clean:
