@@ -102,7 +102,7 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
   const tremorRef = useRef<HTMLCanvasElement>(null);
   const [zoneScratch] = useState(() => {
     const pool: ZoneEffectCanvases[] = [];
-    return (i: number) => (pool[i] ??= { work: document.createElement('canvas'), mask: document.createElement('canvas') });
+    return (i: number) => (pool[i] ??= { work: document.createElement('canvas'), mask: document.createElement('canvas'), soft: document.createElement('canvas') });
   });
   const [fogMask] = useState<HTMLCanvasElement | null>(() => (typeof document === 'undefined' ? null : document.createElement('canvas')));
 

@@ -114,13 +114,23 @@ function circle(c: CanvasRenderingContext2D, x: number, y: number, r: number): v
 type LightPass = Extract<RevealPass, { kind: 'light' }>;
 
 /** Erases a light's area: opaque to R, fading to nothing over the rim F. */
-function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, flicker: boolean): void {
-  const f = flicker && pass.flicker ? flickerRadius(t, fogFlickerSeed(pass.lx, pass.ly)) : 1;
-  const r = Math.max(0, pass.lr * f);
-  const outer = r + revealFeather(r);
+function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, flicker: boolean, tolerance = 0): void {
   c.save();
+  const r = lightRadius(pass, t, flicker);
   clipWedge(c, pass.lx, pass.ly, r, pass.ldir, pass.lspread);
-  if (pass.lightPts.length >= 4) c.clip(pathOf(pass.lightPts));
+  if (pass.lightPts.length >= 4) c.clip(pathOf(pass.lightPts, tolerance));
+  fillLight(c, pass, r);
+  c.restore();
+}
+
+function lightRadius(pass: LightPass, t: number, flicker: boolean): number {
+  const f = flicker && pass.flicker ? flickerRadius(t, fogFlickerSeed(pass.lx, pass.ly)) : 1;
+  return Math.max(0, pass.lr * f);
+}
+
+/** The gradient disc of a light of radius r, in the current clip. */
+function fillLight(c: CanvasRenderingContext2D, pass: LightPass, r: number): void {
+  const outer = r + revealFeather(r);
   const g = c.createRadialGradient(pass.lx, pass.ly, 0, pass.lx, pass.ly, outer);
   g.addColorStop(0, '#000');
   g.addColorStop(r / outer, '#000');
@@ -128,7 +138,32 @@ function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, fli
   c.fillStyle = g;
   circle(c, pass.lx, pass.ly, outer);
   c.fill();
-  c.restore();
+}
+
+/**
+ * Gathers light passes on a canvas, each at its alpha. Passes of one light
+ * that needs no wedge (its dim and bright light) share one clip.
+ */
+function gatherLights(c: CanvasRenderingContext2D, lit: readonly LightPass[], t: number, tolerance: number): void {
+  for (let i = 0; i < lit.length; ) {
+    const p = lit[i]!;
+    if (p.lspread < 360) {
+      c.globalAlpha = p.alpha;
+      eraseLight(c, p, t, true, tolerance);
+      i++;
+      continue;
+    }
+    let j = i + 1;
+    while (j < lit.length && lit[j]!.lightPts === p.lightPts && lit[j]!.lx === p.lx && lit[j]!.ly === p.ly && !(lit[j]!.lspread < 360)) j++;
+    c.save();
+    if (p.lightPts.length >= 4) c.clip(pathOf(p.lightPts, tolerance));
+    for (let q = i; q < j; q++) {
+      c.globalAlpha = lit[q]!.alpha;
+      fillLight(c, lit[q]!, lightRadius(lit[q]!, t, true));
+    }
+    c.restore();
+    i = j;
+  }
 }
 
 /** Canvases on which each frame gathers the lights of the sources that share them. */
@@ -180,10 +215,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
         pooled++;
         const g2 = scratch2d(lights, c.canvas.width, c.canvas.height);
         g2.setTransform(k, 0, 0, k, (camera.panX + pad) * scale, (camera.panY + pad) * scale);
-        for (const p of lit) {
-          g2.globalAlpha = p.alpha;
-          eraseLight(g2, p, t, true);
-        }
+        gatherLights(g2, lit, t, 0.5 / k);
         gathered.set(key, lights);
       }
     }
@@ -347,9 +379,14 @@ function scratch2d(canvas: HTMLCanvasElement, w: number, h: number): CanvasRende
   return c;
 }
 
+const zoneKey = (zone: WaterZone) => `${zone.id}:${zone.shape}:${zone.x}:${zone.y}:${zone.radius}:${zone.poly_points.join(' ')}`;
+
 export interface ZoneEffectCanvases {
   work: HTMLCanvasElement;
   mask: HTMLCanvasElement;
+  /** The mask softened, kept while the zone, camera and feather stay the same. */
+  soft: HTMLCanvasElement;
+  softKey?: string;
 }
 
 /**
@@ -420,16 +457,26 @@ export function paintZoneEffects(
       wc.fillRect(work.x, work.y, work.w, work.h);
     }
     // Keep only the zone's shape, its edge fading over about `blur` pixels;
-    // the mask has no detail finer than that, so it is drawn small.
+    // the mask has no detail finer than that, so it is drawn small, and it
+    // only changes with the zone, the camera or the feather.
     const s = maskScale(blur * ratio);
-    const mc = scratch2d(scratch.mask, Math.max(1, Math.ceil(w * s)), Math.max(1, Math.ceil(h * s)));
-    const sx = mc.canvas.width / w;
-    const sy = mc.canvas.height / h;
-    mc.setTransform(zoom * ratio * sx, 0, 0, zoom * ratio * sy, (camera.panX * ratio - ox) * sx, (camera.panY * ratio - oy) * sy);
-    mc.fillStyle = '#000';
-    mc.fill(zonePath(zone));
+    const mw = Math.max(1, Math.ceil(w * s));
+    const mh = Math.max(1, Math.ceil(h * s));
+    const key = `${zoneKey(zone)}|${zoom}|${camera.panX}|${camera.panY}|${ratio}|${blur}|${ox}|${oy}|${w}|${h}`;
+    if (scratch.softKey !== key) {
+      const mc = scratch2d(scratch.mask, mw, mh);
+      const sx = mw / w;
+      const sy = mh / h;
+      mc.setTransform(zoom * ratio * sx, 0, 0, zoom * ratio * sy, (camera.panX * ratio - ox) * sx, (camera.panY * ratio - oy) * sy);
+      mc.fillStyle = '#000';
+      mc.fill(zonePath(zone));
+      drawSoftened(scratch2d(scratch.soft, mw, mh), scratch.mask, blur * ratio * s);
+      scratch.softKey = key;
+    }
+    wc.setTransform(1, 0, 0, 1, 0, 0);
     wc.globalCompositeOperation = 'destination-in';
-    drawSoftened(wc, scratch.mask, blur * ratio * s);
+    wc.imageSmoothingEnabled = true;
+    wc.drawImage(scratch.soft, 0, 0, mw, mh, 0, 0, w, h);
     wc.globalCompositeOperation = 'source-over';
     c.drawImage(scratch.work, ox, oy);
   }
