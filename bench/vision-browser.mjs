@@ -1,3 +1,4 @@
+/* global window -- page.evaluate callbacks run in the browser */
 // Vision overlays in headless Chromium with the CPU slowed 4× (a mid-range
 // phone): frame times of the fog, glow and zone-effect canvases while the
 // party's first token is moved a little every frame across the 2000-segment
