@@ -247,8 +247,8 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
     if (r.pts.length < 4 || r.ledgeDimPolys.length === 0) continue;
     for (const shadow of r.ledgeDimPolys) {
       c.save();
-      c.clip(pathOf(r.pts));
-      c.clip(pathOf(shadow));
+      c.clip(pathOf(r.pts, 0.5 / k));
+      c.clip(pathOf(shadow, 0.5 / k));
       c.fillStyle = 'rgba(0,0,0,0.5)';
       c.fillRect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
       c.restore();
@@ -268,7 +268,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
     const shape = zonePath(zone);
     const outlook = frame.fogPolygons.get(zone.id);
     c.save();
-    if (outlook && outlook.length >= 4) c.clip(pathOf(outlook));
+    if (outlook && outlook.length >= 4) c.clip(pathOf(outlook, 0.5 / k));
     c.clip(shape);
     c.globalCompositeOperation = 'destination-over';
     // Front first: each fill goes behind the ones before it.
@@ -285,7 +285,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
       if (!r.fogOrigin || r.fogOrigin.zone.id !== zone.id || r.pts.length < 4) continue;
       for (const pass of r.fogOrigin.fogPasses) {
         c.save();
-        c.clip(pathOf(r.pts));
+        c.clip(pathOf(r.pts, 0.5 / k));
         c.clip(shape);
         circle(c, r.ox, r.oy, g);
         c.clip();
@@ -293,7 +293,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
         c.globalAlpha = pass.alpha;
         c.fillStyle = '#000';
         if (pass.kind === 'light') {
-          eraseLight(c, pass, t, false);
+          eraseLight(c, pass, t, false, 0.5 / k);
         } else {
           if (pass.kind === 'range' && pass.r < g) {
             circle(c, pass.ox, pass.oy, pass.r);
@@ -308,7 +308,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
     for (const r of frame.results) {
       if ((r.visionType !== 'truesight' && r.visionType !== 'blindsight') || r.pts.length < 4) continue;
       c.save();
-      c.clip(pathOf(r.pts));
+      c.clip(pathOf(r.pts, 0.5 / k));
       c.clip(shape);
       c.globalCompositeOperation = 'destination-out';
       c.fillStyle = '#000';
@@ -335,7 +335,7 @@ export function paintGlow(c: CanvasRenderingContext2D, frame: VisionFrame, camer
     const [r, g, b] = hexRgb(light.color);
     c.save();
     clipWedge(c, light.x, light.y, shape.radius, light.direction, light.spread);
-    if (pts.length >= 4) c.clip(pathOf(pts));
+    if (pts.length >= 4) c.clip(pathOf(pts, 0.5 / (camera.scale * ratio)));
     const grad = c.createRadialGradient(light.x, light.y, 0, light.x, light.y, shape.radius);
     for (const [at, alpha] of shape.stops) grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha})`);
     c.fillStyle = grad;
@@ -387,6 +387,10 @@ export interface ZoneEffectCanvases {
   /** The mask softened, kept while the zone, camera and feather stay the same. */
   soft: HTMLCanvasElement;
   softKey?: string;
+  /** The soft mask stretched to the work area's size, so each frame lays it on one to one. */
+  full?: HTMLCanvasElement;
+  /** The finished haze of a heavy-fog zone, which does not move: key of what `work` holds. */
+  workKey?: string;
 }
 
 /**
@@ -436,6 +440,14 @@ export function paintZoneEffects(
     const oy = Math.floor(sy0 * ratio);
     const w = Math.ceil(sx1 * ratio) - ox;
     const h = Math.ceil(sy1 * ratio) - oy;
+    const s = maskScale(blur * ratio);
+    const mw = Math.max(1, Math.ceil(w * s));
+    const mh = Math.max(1, Math.ceil(h * s));
+    const key = `${zoneKey(zone)}|${zoom}|${camera.panX}|${camera.panY}|${ratio}|${blur}|${ox}|${oy}|${w}|${h}`;
+    if (kind === 'fog' && scratch.workKey === key) {
+      c.drawImage(scratch.work, ox, oy);
+      continue;
+    }
     const wc = scratch2d(scratch.work, w, h);
     wc.setTransform(zoom * ratio, 0, 0, zoom * ratio, camera.panX * ratio - ox, camera.panY * ratio - oy);
     if (kind === 'water') {
@@ -459,10 +471,6 @@ export function paintZoneEffects(
     // Keep only the zone's shape, its edge fading over about `blur` pixels;
     // the mask has no detail finer than that, so it is drawn small, and it
     // only changes with the zone, the camera or the feather.
-    const s = maskScale(blur * ratio);
-    const mw = Math.max(1, Math.ceil(w * s));
-    const mh = Math.max(1, Math.ceil(h * s));
-    const key = `${zoneKey(zone)}|${zoom}|${camera.panX}|${camera.panY}|${ratio}|${blur}|${ox}|${oy}|${w}|${h}`;
     if (scratch.softKey !== key) {
       const mc = scratch2d(scratch.mask, mw, mh);
       const sx = mw / w;
@@ -471,13 +479,16 @@ export function paintZoneEffects(
       mc.fillStyle = '#000';
       mc.fill(zonePath(zone));
       drawSoftened(scratch2d(scratch.soft, mw, mh), scratch.mask, blur * ratio * s);
+      const fc = scratch2d((scratch.full ??= document.createElement('canvas')), w, h);
+      fc.imageSmoothingEnabled = true;
+      fc.drawImage(scratch.soft, 0, 0, mw, mh, 0, 0, w, h);
       scratch.softKey = key;
     }
     wc.setTransform(1, 0, 0, 1, 0, 0);
     wc.globalCompositeOperation = 'destination-in';
-    wc.imageSmoothingEnabled = true;
-    wc.drawImage(scratch.soft, 0, 0, mw, mh, 0, 0, w, h);
+    wc.drawImage(scratch.full!, 0, 0);
     wc.globalCompositeOperation = 'source-over';
+    scratch.workKey = kind === 'fog' ? key : undefined;
     c.drawImage(scratch.work, ox, oy);
   }
 }
