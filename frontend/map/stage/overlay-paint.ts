@@ -128,9 +128,45 @@ function lightRadius(pass: LightPass, t: number, flicker: boolean): number {
   return Math.max(0, pass.lr * f);
 }
 
+/**
+ * Stretching one kept image of a gradient costs less than filling with a
+ * fresh gradient; sprites are this many pixels wide, enough that stretching
+ * them leaves the ramps as smooth as the gradients they replace.
+ */
+const SPRITE = 256;
+
+function spriteCanvas(): [HTMLCanvasElement, CanvasRenderingContext2D] {
+  const canvas = document.createElement('canvas');
+  canvas.width = SPRITE;
+  canvas.height = SPRITE;
+  return [canvas, canvas.getContext('2d')!];
+}
+
+let revealSprite: HTMLCanvasElement | null = null;
+
+/** A light's reveal when its rim is 0.15 R wide: opaque to 1 / 1.15 of the radius, then fading out. */
+function revealSpriteCanvas(): HTMLCanvasElement {
+  if (revealSprite) return revealSprite;
+  const [canvas, c] = spriteCanvas();
+  const h = SPRITE / 2;
+  const g = c.createRadialGradient(h, h, 0, h, h, h);
+  g.addColorStop(0, '#000');
+  g.addColorStop(1 / 1.15, '#000');
+  g.addColorStop(1, 'rgba(0,0,0,0)');
+  c.fillStyle = g;
+  c.fillRect(0, 0, SPRITE, SPRITE);
+  return (revealSprite = canvas);
+}
+
 /** The gradient disc of a light of radius r, in the current clip. */
 function fillLight(c: CanvasRenderingContext2D, pass: LightPass, r: number): void {
-  const outer = r + revealFeather(r);
+  const rim = revealFeather(r);
+  const outer = r + rim;
+  if (rim === 0.15 * r) {
+    // The rim grows with the radius, so every such light is the same image at its own size.
+    c.drawImage(revealSpriteCanvas(), pass.lx - outer, pass.ly - outer, 2 * outer, 2 * outer);
+    return;
+  }
   const g = c.createRadialGradient(pass.lx, pass.ly, 0, pass.lx, pass.ly, outer);
   g.addColorStop(0, '#000');
   g.addColorStop(r / outer, '#000');
@@ -323,6 +359,32 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
   c.globalAlpha = 1;
 }
 
+/** Strongest intensity factor of a glow; sprites are drawn at it and faded by globalAlpha. */
+const GLOW_MAX = 1.4;
+const glowSprites = new Map<string, HTMLCanvasElement>();
+
+/**
+ * A glow light's gradient at full strength. Flicker scales both radii
+ * alike, so the stops stay where they are and one image serves every frame.
+ */
+function glowSprite(colour: string, brightAt: number): HTMLCanvasElement {
+  const key = `${colour}|${brightAt}`;
+  let sprite = glowSprites.get(key);
+  if (sprite) return sprite;
+  const [canvas, c] = spriteCanvas();
+  const h = SPRITE / 2;
+  const [r, g, b] = hexRgb(colour);
+  const grad = c.createRadialGradient(h, h, 0, h, h, h);
+  for (const [at, alpha] of glowShape(brightAt, 1, false, 0, 0, 0, 0).stops) {
+    grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha * GLOW_MAX})`);
+  }
+  c.fillStyle = grad;
+  c.fillRect(0, 0, SPRITE, SPRITE);
+  if (glowSprites.size >= 256) glowSprites.clear();
+  glowSprites.set(key, (sprite = canvas));
+  return sprite;
+}
+
 /** Light glow, blended onto the stage with "screen". */
 export function paintGlow(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, container: Size, ratio: number, t: number): void {
   c.setTransform(1, 0, 0, 1, 0, 0);
@@ -332,15 +394,13 @@ export function paintGlow(c: CanvasRenderingContext2D, frame: VisionFrame, camer
   for (const { light, pts } of frame.glow) {
     const shape = glowShape(light.bright, light.dim, light.flicker, t, light.seed, Math.random(), Math.random());
     if (shape.radius <= 0 || !circleMeets(light.x, light.y, shape.radius, view)) continue;
-    const [r, g, b] = hexRgb(light.color);
     c.save();
     clipWedge(c, light.x, light.y, shape.radius, light.direction, light.spread);
     if (pts.length >= 4) c.clip(pathOf(pts, 0.5 / (camera.scale * ratio)));
-    const grad = c.createRadialGradient(light.x, light.y, 0, light.x, light.y, shape.radius);
-    for (const [at, alpha] of shape.stops) grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha})`);
-    c.fillStyle = grad;
-    circle(c, light.x, light.y, shape.radius);
-    c.fill();
+    // The stops are those of the sprite, their opacities scaled by the intensity.
+    c.globalAlpha = shape.stops[0]![1] / (0.4 * GLOW_MAX);
+    const R = shape.radius;
+    c.drawImage(glowSprite(light.color, shape.stops[2]![0]), light.x - R, light.y - R, 2 * R, 2 * R);
     c.restore();
   }
 }
