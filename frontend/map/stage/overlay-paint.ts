@@ -239,6 +239,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
   // sense have, share that canvas.
   const gathered = new Map<string, HTMLCanvasElement>();
   let pooled = 0;
+  let clipped: FlatPoints | null = null;
   for (const r of frame.results) {
     if (r.pts.length < 4 || r.passes.length === 0) continue;
     const lit = r.passes.filter((p): p is LightPass => p.kind === 'light' && circleMeets(p.lx, p.ly, p.lr * 1.3 + 8, seen));
@@ -255,10 +256,15 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
         gathered.set(key, lights);
       }
     }
-    c.save();
-    c.clip(pathOf(r.pts, 0.5 / k));
-    c.globalCompositeOperation = 'destination-out';
-    c.fillStyle = '#000';
+    // The senses of one token share its outline, and its clip.
+    if (clipped !== r.pts) {
+      if (clipped) c.restore();
+      c.save();
+      c.clip(pathOf(r.pts, 0.5 / k));
+      c.globalCompositeOperation = 'destination-out';
+      c.fillStyle = '#000';
+      clipped = r.pts;
+    }
     for (const pass of r.passes) {
       c.globalAlpha = pass.alpha;
       if (pass.kind === 'full') {
@@ -272,9 +278,10 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
       c.globalAlpha = 1;
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.drawImage(lights, 0, 0);
+      c.setTransform(k, 0, 0, k, (camera.panX + pad) * scale, (camera.panY + pad) * scale);
     }
-    c.restore();
   }
+  if (clipped) c.restore();
   c.globalAlpha = 1;
 
   // Ledges dim what lies beyond them.
