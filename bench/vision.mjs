@@ -22,15 +22,6 @@ const median = (xs) => {
 };
 const ms = (x) => (x >= 100 ? x.toFixed(0) : x >= 1 ? x.toFixed(2) : x.toFixed(3));
 
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(s ^ (s >>> 15), 1 | s);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 function time(fn, runs, warm = 1) {
   for (let i = 0; i < warm; i++) fn();
@@ -47,12 +38,14 @@ const dir = mkdtempSync(path.join(os.tmpdir(), 'wyrmhold-vision-bench-'));
 let vision;
 try {
   const outfile = path.join(dir, 'vision.mjs');
-  await build({ entryPoints: [path.join(ROOT, 'frontend/map/vision/index.ts')], bundle: true, format: 'esm', platform: 'node', outfile, logLevel: 'warning' });
+  // The vision module and the seeded map fixtures the tests and the testbed use.
+  const contents = `export * from './frontend/map/vision/index.ts'; export { random, dungeon } from './frontend/testbed/dungeon.ts';`;
+  await build({ stdin: { contents, resolveDir: ROOT, loader: 'ts' }, bundle: true, format: 'esm', platform: 'node', outfile, logLevel: 'warning' });
   vision = await import(pathToFileURL(outfile).href);
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }
-const { visibilityPolygon, visibilityPolygonReference, packSegments, VisionEngine, visionSources } = vision;
+const { visibilityPolygon, visibilityPolygonReference, packSegments, VisionEngine, visionSources, random, dungeon } = vision;
 
 // Short walls, one per cell of a jittered lattice, so none cross (the package
 // needs that) while rays still meet walls at every distance.
@@ -87,34 +80,6 @@ for (const n of [100, 1000, 5000]) {
   console.log(`${n} | ${ms(fastMs)} | ${ms(plainMs)} | ${ms(pkgMs)} | ${(plainMs / fastMs).toFixed(0)} | ${(pkgMs / fastMs).toFixed(2)}`);
 }
 
-// A dungeon of 170 px rooms: walls with door gaps, pillars, doors.
-function dungeon(seed) {
-  const r = random(seed);
-  const walls = [];
-  const doors = [];
-  let id = 1;
-  // Count what blocks: a line is one segment, a pillar four, a closed door one.
-  let segments = 0;
-  const S = 170;
-  for (let y = 0; y + S <= MAP && segments < 2000; y += S) {
-    for (let x = 0; x + S <= MAP && segments < 2000; x += S) {
-      segments += 3;
-      walls.push({ id: id++, type: 'line', points: [x, y, x + 70, y] }, { id: id++, type: 'line', points: [x + 100, y, x + S, y] });
-      walls.push({ id: id++, type: 'line', points: [x, y + 100, x, y + S] });
-      if (r() < 0.5) {
-        const open = r() < 0.5;
-        doors.push({ id: id++, points: [x + 70, y, x + 100, y], is_open: open, open_dir: 1, style: 'standard' });
-        if (!open) segments++;
-      }
-      if (r() < 0.25 && segments <= 1996) {
-        segments += 4;
-        const [px, py] = [x + 50 + r() * 70, y + 50 + r() * 70];
-        walls.push({ id: id++, type: 'rect', points: [px, py, px + 12, py + 12] });
-      }
-    }
-  }
-  return { walls, doors };
-}
 
 const { walls, doors } = dungeon(42);
 const wallSegmentCount = vision.wallSegments(walls).length + vision.doorSegments(doors).length;

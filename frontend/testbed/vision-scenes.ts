@@ -13,6 +13,7 @@ import {
   type WallRecord,
   type ZoneRecord,
 } from '../map/model/records';
+import { dungeon, random } from './dungeon';
 
 export interface VisionScene {
   mapWidth: number;
@@ -120,15 +121,6 @@ export function lookScene(options: { darkvision: boolean; torch: boolean; blinds
   };
 }
 
-function random(seed: number) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(s ^ (s >>> 15), 1 | s);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 /**
  * The benchmark's dungeon: 170 px rooms with door gaps, pillars and doors,
@@ -136,30 +128,8 @@ function random(seed: number) {
  * senses and a torch, 20 lights, ambient dark.
  */
 export function benchScene(): VisionScene {
-  const r = random(42);
-  const walls: unknown[] = [];
-  const doors: unknown[] = [];
-  let id = 1;
-  let segments = 0;
-  const S = 170;
   const MAP = 4000;
-  for (let y = 0; y + S <= MAP && segments < 2000; y += S) {
-    for (let x = 0; x + S <= MAP && segments < 2000; x += S) {
-      segments += 3;
-      walls.push({ id: id++, type: 'line', points: [x, y, x + 70, y] }, { id: id++, type: 'line', points: [x + 100, y, x + S, y] });
-      walls.push({ id: id++, type: 'line', points: [x, y + 100, x, y + S] });
-      if (r() < 0.5) {
-        const open = r() < 0.5;
-        doors.push({ id: id++, points: [x + 70, y, x + 100, y], is_open: open, open_dir: 1, style: 'standard' });
-        if (!open) segments++;
-      }
-      if (r() < 0.25 && segments <= 1996) {
-        segments += 4;
-        const [px, py] = [x + 50 + r() * 70, y + 50 + r() * 70];
-        walls.push({ id: id++, type: 'rect', points: [px, py, px + 12, py + 12] });
-      }
-    }
-  }
+  const { walls, doors } = dungeon(42, MAP);
   const lr = random(7);
   // Lights gathered round the party, so the view is full of them.
   const lights = Array.from({ length: 20 }, (_, i) => ({

@@ -5,17 +5,9 @@ import { SegmentIndex } from './segment-index';
 import type { Segment } from './segments';
 import { visibilityPolygon } from './visibility';
 import { visibilityPolygonReference } from './visibility-reference';
+import { random } from '../../testbed/dungeon';
 
-// mulberry32: the seed is in every case name, so a failure reproduces.
-function random(seed: number) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(s ^ (s >>> 15), 1 | s);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+// Seeded: the seed is in every case name, so a failure reproduces.
 
 type Rng = () => number;
 const W = 1000;
