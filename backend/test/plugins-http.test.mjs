@@ -252,8 +252,8 @@ describe('plugins over HTTP', () => {
   it('refuses to enable a plugin whose required plugins are missing or disabled', async (t) => {
     const game = await startGame(t);
     const cookie = await dmCookie(game.base);
-    await upload(game.base, cookie, makeZip([['plugin.json', manifest({ id: 'dice', requires: ['loot'] })], ['client.js', CLIENT]]));
-    await call(game.base, 'POST', '/plugins/dice/disable', { cookie });
+    const first = await upload(game.base, cookie, makeZip([['plugin.json', manifest({ id: 'dice', requires: ['loot'] })], ['client.js', CLIENT]]));
+    assert.deepEqual(first.body, { installed: { id: 'dice', enabled: false } }, 'installed disabled while loot is missing');
     const refused = await call(game.base, 'POST', '/plugins/dice/enable', { cookie });
     assert.equal(refused.status, 409);
     assert.match(refused.body.error, /loot/);

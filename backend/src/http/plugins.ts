@@ -98,6 +98,11 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
     return plugin;
   }
 
+  /** Required plugin ids that are not installed and enabled. */
+  function missingRequirements(requires: readonly string[]): string[] {
+    return requires.filter((id) => pluginById(db, id)?.enabled !== true);
+  }
+
   /** Domain failures of plugin content become a 400 with their text. */
   function contentFailure(err: unknown): never {
     if (err instanceof ContentError || err instanceof PluginError) throw new HttpError(400, err.message);
@@ -127,7 +132,8 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
       let entry: PluginListEntry;
       try {
         entry = db.transaction(() => {
-          const stored = upsertPlugin(db, manifest, now().toISOString(), true);
+          // A new plugin starts enabled unless a plugin it requires is missing or disabled.
+          const stored = upsertPlugin(db, manifest, now().toISOString(), missingRequirements(manifest.requires).length === 0);
           if (stored.enabled) {
             removeTrackedContent(db, importsOf(db, manifest.id));
             importPluginContent(db, manifest.id, pkg.content, now().toISOString());
@@ -163,8 +169,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
       requireDm(req);
       const plugin = installed(req);
       if (!plugin.enabled) {
-        const known = new Map(listPlugins(db).map((p) => [p.id, p]));
-        const missing = plugin.manifest.requires.filter((id) => !known.get(id)?.enabled);
+        const missing = missingRequirements(plugin.manifest.requires);
         if (missing.length > 0) throw new HttpError(409, `Enable the plugins it requires first: ${missing.join(', ')}`);
         try {
           const content = installedContent(pluginsDir, plugin.manifest);
