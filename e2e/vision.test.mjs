@@ -80,6 +80,34 @@ describe('fog of war in the browser', () => {
     });
   }
 
+  // The fog canvas ends a little beyond the screen; its blur must not thin
+  // the fog along the screen's edges, or the map under it shows through.
+  for (const { name, query } of [
+    { name: 'blur filter', query: {} },
+    { name: 'fallback', query: { fallback: '1' } },
+  ]) {
+    it(`fog stays opaque along the screen's edges: ${name}`, async () => {
+      const { page, errors } = await openVision({ scene: 'bench', viewer: 'player', ...query });
+      const { width, height } = page.viewportSize();
+      const ys = Array.from({ length: Math.floor(height / 10) }, (_, i) => 5 + 10 * i);
+      const xs = Array.from({ length: Math.floor(width / 10) }, (_, i) => 5 + 10 * i);
+      // Rows and columns deep in fog a little way in from an edge; the edge itself must be as dark.
+      const probes = [
+        ...ys.map((y) => ({ edge: [0, y], inner: [[30, y], [60, y], [90, y]] })),
+        ...ys.map((y) => ({ edge: [width - 1, y], inner: [[width - 31, y], [width - 61, y], [width - 91, y]] })),
+        ...xs.map((x) => ({ edge: [x, 0], inner: [[x, 30], [x, 60], [x, 90]] })),
+        ...xs.map((x) => ({ edge: [x, height - 1], inner: [[x, height - 31], [x, height - 61], [x, height - 91]] })),
+      ];
+      const luma = await screenshotLuma(page, probes.flatMap((p) => [p.edge, ...p.inner]));
+      const deep = probes.map((p, i) => ({ ...p, at: luma.slice(4 * i, 4 * i + 4) })).filter((p) => p.at.slice(1).every((l) => l < 6));
+      assert.ok(deep.length >= 10, `${deep.length} edge probes deep in fog`);
+      const leaks = deep.filter((p) => p.at[0] >= 12).map((p) => `${p.edge}: ${p.at[0].toFixed(0)}`);
+      assert.deepEqual(leaks, []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
   // Across the wall's shadow, from the lit floor into the fog: a blurred edge
   // passes through grey; without blur it jumps from floor to black.
   const edges = [

@@ -166,7 +166,7 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
       const c = canvas.getContext('2d')!;
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.globalCompositeOperation = 'copy';
-      drawSoftened(c, fogMask, blur * (fogMask.width / size.width));
+      drawSoftened(c, fogMask, blur * (fogMask.width / size.width), true);
       c.globalCompositeOperation = 'source-over';
     },
     restart,

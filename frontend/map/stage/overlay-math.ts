@@ -1,6 +1,7 @@
 // The numbers the overlay canvases animate with: flicker, glow stops,
 // tremor rings, heavy-fog puffs and water strips. Pure, so each can be
 // checked without a canvas.
+import type { RevealPass } from '../vision';
 
 /** Radius factor of a flickering light at t seconds with seed s. */
 export function flickerRadius(t: number, s: number): number {
@@ -9,6 +10,25 @@ export function flickerRadius(t: number, s: number): number {
 
 /** The seed the fog uses for a light at (x, y). */
 export const fogFlickerSeed = (x: number, y: number) => 0.013 * x + 0.029 * y;
+
+/** Radius of a light's reveal in the fog at t seconds; `flicker` false keeps it steady. */
+export function revealRadius(pass: { lx: number; ly: number; lr: number; flicker: boolean }, t: number, flicker: boolean): number {
+  const f = flicker && pass.flicker ? flickerRadius(t, fogFlickerSeed(pass.lx, pass.ly)) : 1;
+  return Math.max(0, pass.lr * f);
+}
+
+/** Whether a circle overlaps a rectangle's box (cheap culling of off-screen lights). */
+export const circleMeets = (x: number, y: number, r: number, v: { x: number; y: number; width: number; height: number }) =>
+  x + r >= v.x && x - r <= v.x + v.width && y + r >= v.y && y - r <= v.y + v.height;
+
+export type LightPass = Extract<RevealPass, { kind: 'light' }>;
+
+/** A result's light passes that can reach the rectangle `seen` (map pixels). */
+export const lightPassesMeeting = (passes: readonly RevealPass[], seen: { x: number; y: number; width: number; height: number }): LightPass[] =>
+  passes.filter((p): p is LightPass => p.kind === 'light' && circleMeets(p.lx, p.ly, p.lr * 1.3 + 8, seen));
+
+/** Sources with the same light passes (all sources of one sense) share one gathering of them. */
+export const lightSetKey = (lit: readonly LightPass[]) => lit.map((p) => `${p.lx},${p.ly},${p.lr},${p.alpha},${p.ldir},${p.lspread},${p.flicker}`).join(';');
 
 /** The soft rim of a light's reveal: F = max(8, 0.15 R). */
 export const revealFeather = (r: number) => Math.max(8, 0.15 * r);

@@ -5,8 +5,8 @@ import { visibleMapRect, type Size } from '../geometry/camera';
 import type { Camera } from '../geometry/grid';
 import { isPolygonZone, zoneCentre, zoneRadius } from '../geometry/zones';
 import type { ZoneRecord } from '../model/records';
-import type { FeltToken, FlatPoints, GlowLight, RevealPass, VisionResult, WaterZone } from '../vision';
-import { fogFlickerSeed, flickerRadius, fogPuffs, glowShape, hexRgb, revealFeather, tremorCoreAlpha, tremorRings, waterStrips, type Rect } from './overlay-math';
+import type { FeltToken, FlatPoints, GlowLight, VisionResult, WaterZone } from '../vision';
+import { circleMeets, fogPuffs, glowShape, hexRgb, lightPassesMeeting, lightSetKey, revealFeather, revealRadius, tremorCoreAlpha, tremorRings, waterStrips, type LightPass, type Rect } from './overlay-math';
 import { drawSoftened } from './soft-canvas';
 import { maskScale, zoneFeather } from './soft-edge';
 
@@ -111,22 +111,16 @@ function circle(c: CanvasRenderingContext2D, x: number, y: number, r: number): v
   c.arc(x, y, Math.max(0, r), 0, 2 * Math.PI);
 }
 
-type LightPass = Extract<RevealPass, { kind: 'light' }>;
-
 /** Erases a light's area: opaque to R, fading to nothing over the rim F. */
 function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, flicker: boolean, tolerance = 0): void {
   c.save();
-  const r = lightRadius(pass, t, flicker);
+  const r = revealRadius(pass, t, flicker);
   clipWedge(c, pass.lx, pass.ly, r, pass.ldir, pass.lspread);
   if (pass.lightPts.length >= 4) c.clip(pathOf(pass.lightPts, tolerance));
   fillLight(c, pass, r);
   c.restore();
 }
 
-function lightRadius(pass: LightPass, t: number, flicker: boolean): number {
-  const f = flicker && pass.flicker ? flickerRadius(t, fogFlickerSeed(pass.lx, pass.ly)) : 1;
-  return Math.max(0, pass.lr * f);
-}
 
 /**
  * Stretching one kept image of a gradient costs less than filling with a
@@ -195,7 +189,7 @@ function gatherLights(c: CanvasRenderingContext2D, lit: readonly LightPass[], t:
     if (p.lightPts.length >= 4) c.clip(pathOf(p.lightPts, tolerance));
     for (let q = i; q < j; q++) {
       c.globalAlpha = lit[q]!.alpha;
-      fillLight(c, lit[q]!, lightRadius(lit[q]!, t, true));
+      fillLight(c, lit[q]!, revealRadius(lit[q]!, t, true));
     }
     c.restore();
     i = j;
@@ -205,9 +199,12 @@ function gatherLights(c: CanvasRenderingContext2D, lit: readonly LightPass[], t:
 /** Canvases on which each frame gathers the lights of the sources that share them. */
 const gatherPool: HTMLCanvasElement[] = [];
 
-/** Whether a circle overlaps a rectangle's box (cheap culling of off-screen lights). */
-const circleMeets = (x: number, y: number, r: number, v: { x: number; y: number; width: number; height: number }) =>
-  x + r >= v.x && x - r <= v.x + v.width && y + r >= v.y && y - r <= v.y + v.height;
+/** The visible map area, and the same grown by the fog canvas's overhang (for culling), in map pixels. */
+function fogView(camera: Camera, container: Size, pad: number) {
+  const view = visibleMapRect(camera, container);
+  const m = pad / camera.scale;
+  return { view, seen: { x: view.x - m, y: view.y - m, width: view.width + 2 * m, height: view.height + 2 * m } };
+}
 
 /**
  * The fog, sharp: the caller blurs it onto the shown canvas. `pad` is the
@@ -223,10 +220,7 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
   c.clearRect(0, 0, c.canvas.width, c.canvas.height);
   const k = camera.scale * scale;
   c.setTransform(k, 0, 0, k, (camera.panX + pad) * scale, (camera.panY + pad) * scale);
-  const view = visibleMapRect(camera, container);
-  // Inflate the view by the pad, in map pixels, for the culling below.
-  const m = pad / camera.scale;
-  const seen = { x: view.x - m, y: view.y - m, width: view.width + 2 * m, height: view.height + 2 * m };
+  const { view, seen } = fogView(camera, container, pad);
 
   c.fillStyle = frame.fowColor;
   c.fillRect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
@@ -242,10 +236,10 @@ export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera
   let clipped: FlatPoints | null = null;
   for (const r of frame.results) {
     if (r.pts.length < 4 || r.passes.length === 0) continue;
-    const lit = r.passes.filter((p): p is LightPass => p.kind === 'light' && circleMeets(p.lx, p.ly, p.lr * 1.3 + 8, seen));
+    const lit = lightPassesMeeting(r.passes, seen);
     let lights: HTMLCanvasElement | undefined;
     if (lit.length > 0) {
-      const key = lit.map((p) => `${p.lx},${p.ly},${p.lr},${p.alpha},${p.ldir},${p.lspread},${p.flicker}`).join(';');
+      const key = lightSetKey(lit);
       lights = gathered.get(key);
       if (!lights) {
         lights = gatherPool[pooled] ??= document.createElement('canvas');
