@@ -1,7 +1,8 @@
 // Fog of war in Chromium, read from page screenshots: a player behind a wall
 // sees fog where the goblin stands and the floor past the wall's end, with
-// soft fog edges through the canvas blur filter and through the fallback
-// that browsers without it get.
+// soft fog edges. The fog is blurred by its element's CSS filter, so it must
+// look the same when the canvas blur filter is missing (forced here); zone
+// edges are softened on the canvas, through that filter or the fallback.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -103,6 +104,30 @@ describe('fog of war in the browser', () => {
       assert.ok(deep.length >= 10, `${deep.length} edge probes deep in fog`);
       const leaks = deep.filter((p) => p.at[0] >= 12).map((p) => `${p.edge}: ${p.at[0].toFixed(0)}`);
       assert.deepEqual(leaks, []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // A water zone's edge, read from the zone canvas's own alpha down a column
+  // crossing the zone's top edge: the ripple fades in over many pixels.
+  for (const { name, query } of [
+    { name: 'blur filter', query: {} },
+    { name: 'fallback', query: { fallback: '1' } },
+  ]) {
+    it(`a water zone's edge is soft: ${name}`, async () => {
+      const { page, errors } = await openVision({ scene: 'look', viewer: 'dm', ...query });
+      assert.equal(await page.evaluate(() => window.__visionTestbed.blurFilter), !query.fallback);
+      const alpha = await page.evaluate(() => {
+        const canvas = document.querySelector('[data-overlay=zones]');
+        const c = canvas.getContext('2d');
+        return Array.from({ length: 100 }, (_, i) => c.getImageData(200, 590 + i, 1, 1).data[3]);
+      });
+      assert.ok(alpha[0] < 5, `clear above the zone: ${alpha[0]}`);
+      assert.ok(Math.max(...alpha) > 200, `the ripple inside: ${Math.max(...alpha)}`);
+      // About 30 when softened; a hard edge, stretched from the small mask, gives under 10.
+      const ramp = alpha.filter((a) => a > 25 && a < 200).length;
+      assert.ok(ramp >= 16, `${ramp} pixels between clear and the ripple`);
       assert.deepEqual(errors, []);
       await page.close();
     });

@@ -9,7 +9,6 @@ import type { Camera } from '../geometry/grid';
 import type { OverlayContext } from './MapStage';
 import { metered, type OverlayWork } from './overlay-meter';
 import { paintFog, paintGlow, paintTremors, paintZoneEffects, type VisionFrame, type ZoneEffectCanvases } from './overlay-paint';
-import { drawSoftened } from './soft-canvas';
 import { fogBlurPx, fogPadding, maskScale } from './soft-edge';
 
 /** Resolution of the glow against the screen. */
@@ -104,7 +103,6 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     const pool: ZoneEffectCanvases[] = [];
     return (i: number) => (pool[i] ??= { work: document.createElement('canvas'), mask: document.createElement('canvas'), soft: document.createElement('canvas') });
   });
-  const [fogMask] = useState<HTMLCanvasElement | null>(() => (typeof document === 'undefined' ? null : document.createElement('canvas')));
 
   const fog = frame.fogOfWar;
   const hasEffects = frame.effects.length > 0;
@@ -150,24 +148,22 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     (i) => i.frame.fogAnimated,
     (i, t) => {
       const canvas = fogRef.current;
-      if (!canvas || !fogMask) return;
+      if (!canvas) return;
       const zoom = i.camera.scale;
       const pad = fogPadding(i.frame.fowBlur, zoom);
       const blur = fogBlurPx(i.frame.fowBlur, zoom);
       const size = { width: i.container.width + 2 * pad, height: i.container.height + 2 * pad };
-      // Blurred fog has no detail finer than the blur: it is painted and
-      // blurred small, and the page stretches the canvas to its full size.
+      // Blurred fog has no detail finer than the blur: it is painted small
+      // and the page stretches it. The blur itself is the element's CSS
+      // filter, which every browser has (the canvas filter is missing in
+      // WebKit) and which the compositor applies off the page's thread.
       const scale = maskScale(blur);
       sizeCanvas(canvas, size, scale);
       canvas.style.left = `${-pad}px`;
       canvas.style.top = `${-pad}px`;
-      sizeCanvas(fogMask, size, scale);
-      paintFog(fogMask.getContext('2d')!, i.frame, i.camera, i.container, pad, fogMask.width / size.width, t);
-      const c = canvas.getContext('2d')!;
-      c.setTransform(1, 0, 0, 1, 0, 0);
-      c.globalCompositeOperation = 'copy';
-      drawSoftened(c, fogMask, blur * (fogMask.width / size.width), true);
-      c.globalCompositeOperation = 'source-over';
+      const filter = blur > 0 ? `blur(${blur}px)` : 'none';
+      if (canvas.style.filter !== filter) canvas.style.filter = filter;
+      paintFog(canvas.getContext('2d')!, i.frame, i.camera, i.container, pad, canvas.width / size.width, t);
     },
     restart,
   );

@@ -207,9 +207,9 @@ function fogView(camera: Camera, container: Size, pad: number) {
 }
 
 /**
- * The fog, sharp: the caller blurs it onto the shown canvas. `pad` is the
+ * The fog, sharp: the page blurs the canvas (a CSS filter). `pad` is the
  * margin by which the canvas overhangs the container on every side; `scale`
- * the size of this canvas against the shown one.
+ * the size of this canvas against its size on screen.
  */
 export function paintFog(c: CanvasRenderingContext2D, frame: VisionFrame, camera: Camera, container: Size, pad: number, scale: number, t: number): void {
   const { width: W, height: H, gridSize: g } = frame;

@@ -51,62 +51,14 @@ function scratchCanvas(i: number, w: number, h: number): CanvasRenderingContext2
 }
 
 /**
- * The source on a scratch canvas with `m` pixels more on every side, its
- * outermost pixels repeated into them: blurred, its edge then stays as it
- * was instead of fading into the nothing beyond the canvas.
- */
-function withEdgesExtended(source: HTMLCanvasElement, m: number): HTMLCanvasElement {
-  const w = source.width;
-  const h = source.height;
-  const c = scratchCanvas(EXTENDED, w + 2 * m, h + 2 * m);
-  // The nine pieces cover the canvas between them; none may clear another.
-  c.globalCompositeOperation = 'source-over';
-  c.imageSmoothingEnabled = false;
-  c.clearRect(m, m, w, h);
-  c.drawImage(source, m, m);
-  c.drawImage(source, 0, 0, 1, h, 0, m, m, h);
-  c.drawImage(source, w - 1, 0, 1, h, m + w, m, m, h);
-  c.drawImage(source, 0, 0, w, 1, m, 0, w, m);
-  c.drawImage(source, 0, h - 1, w, 1, m, m + h, w, m);
-  c.drawImage(source, 0, 0, 1, 1, 0, 0, m, m);
-  c.drawImage(source, w - 1, 0, 1, 1, m + w, 0, m, m);
-  c.drawImage(source, 0, h - 1, 1, 1, 0, m + h, m, m);
-  c.drawImage(source, w - 1, h - 1, 1, 1, m + w, m + h, m, m);
-  return c.canvas;
-}
-
-/** Scratch slots: the extended source and its blur, then the fallback's steps. */
-const EXTENDED = 0;
-const BLURRED = 1;
-const STEPS = 2;
-
-/**
  * Draws `source` over the whole of `target`, stretched to it when smaller,
  * with its edges softened by a Gaussian of `blurPx` pixels of the source,
- * in the target's current compositing mode. With `extendEdges` the
- * source's border counts as continuing beyond it (the fog, which covers
- * everything past the screen), else as clear (a zone's mask).
+ * in the target's current compositing mode.
  */
-export function drawSoftened(target: CanvasRenderingContext2D, source: HTMLCanvasElement, blurPx: number, extendEdges = false): void {
+export function drawSoftened(target: CanvasRenderingContext2D, source: HTMLCanvasElement, blurPx: number): void {
   const tw = target.canvas.width;
   const th = target.canvas.height;
   let from: HTMLCanvasElement = source;
-  if (blurPx > 0 && canvasBlurWorks() && extendEdges) {
-    // Three deviations reach all but a trace of the blur.
-    const m = Math.ceil(3 * blurPx);
-    const wide = withEdgesExtended(source, m);
-    const c = scratchCanvas(BLURRED, wide.width, wide.height);
-    c.filter = `blur(${blurPx}px)`;
-    c.drawImage(wide, 0, 0);
-    c.filter = 'none';
-    target.save();
-    target.setTransform(1, 0, 0, 1, 0, 0);
-    target.imageSmoothingEnabled = true;
-    target.imageSmoothingQuality = 'low';
-    target.drawImage(c.canvas, m, m, source.width, source.height, 0, 0, tw, th);
-    target.restore();
-    return;
-  }
   if (blurPx > 0 && canvasBlurWorks()) {
     if (source.width === tw && source.height === th) {
       target.save();
@@ -117,7 +69,7 @@ export function drawSoftened(target: CanvasRenderingContext2D, source: HTMLCanva
       return;
     }
     // Blurred at the source's size, where it is cheap, then stretched.
-    const c = scratchCanvas(BLURRED, source.width, source.height);
+    const c = scratchCanvas(0, source.width, source.height);
     c.filter = `blur(${blurPx}px)`;
     c.drawImage(source, 0, 0);
     c.filter = 'none';
@@ -128,13 +80,13 @@ export function drawSoftened(target: CanvasRenderingContext2D, source: HTMLCanva
     // through the same sizes, smoothing at every step.
     const sizes = steps.map((st) => [stepSize(source.width, st), stepSize(source.height, st)] as const);
     sizes.forEach(([sw, sh], i) => {
-      const c = scratchCanvas(STEPS + i, sw, sh);
+      const c = scratchCanvas(1 + i, sw, sh);
       c.drawImage(from, 0, 0, from.width, from.height, 0, 0, sw, sh);
       from = c.canvas;
     });
     for (let i = sizes.length - 2; i >= 0; i--) {
       const [sw, sh] = sizes[i]!;
-      const c = scratchCanvas(STEPS + sizes.length + i, sw, sh);
+      const c = scratchCanvas(1 + sizes.length + i, sw, sh);
       c.drawImage(from, 0, 0, from.width, from.height, 0, 0, sw, sh);
       from = c.canvas;
     }

@@ -102,11 +102,11 @@ describe('fog canvas and zone edge sizes', () => {
   });
 
   it.each([
-    [16, 1, 16, 16],
-    [16, 0.55, 9, 9],
-    [16, 0.53, 9, 8],
+    [16, 1, 48, 16],
+    [16, 0.55, 27, 9],
+    [16, 0.53, 26, 8],
     [0, 3, 0, 0],
-    [10, 2.25, 23, 23],
+    [10, 2.25, 68, 23],
   ])('blur %d at zoom %d: padding %d, filter %d px', (blur, zoom, pad, px) => {
     expect(fogPadding(blur, zoom)).toBe(pad);
     expect(fogBlurPx(blur, zoom)).toBe(px);

@@ -73,9 +73,14 @@ export function maskScale(blurPx: number): number {
   return Math.max(1 / 8, MASK_BLUR / blurPx);
 }
 
-/** Padding round the fog canvas so its blurred edge lies off screen: ceil(blur × zoom). */
+/**
+ * Padding round the fog canvas so its blurred edge lies off screen: three
+ * deviations of the blur, ceil(3 × blur × zoom). Beyond its edge the canvas
+ * is clear, and a blur reaching that far would let the map show through a
+ * band along the screen's border.
+ */
 export function fogPadding(blur: number, zoom: number): number {
-  const px = blur * zoom;
+  const px = 3 * blur * zoom;
   return px > 0 && Number.isFinite(px) ? Math.ceil(px) : 0;
 }
 
