@@ -448,7 +448,7 @@ export interface ZoneEffectCanvases {
   /** The mask softened, kept while the zone, camera and feather stay the same. */
   soft: HTMLCanvasElement;
   softKey?: string;
-  /** The soft mask stretched to the work area's size, so each frame lays it on one to one. */
+  /** What the soft mask leaves out, stretched to the work area's size, so each frame erases by it one to one. */
   full?: HTMLCanvasElement;
   /** The finished haze of a heavy-fog zone, which does not move: key of what `work` holds. */
   workKey?: string;
@@ -540,13 +540,21 @@ export function paintZoneEffects(
       mc.fillStyle = '#000';
       mc.fill(zonePath(zone));
       drawSoftened(scratch2d(scratch.soft, mw, mh), scratch.mask, blur * ratio * s);
+      // Kept as the mask's complement: erasing by it ("destination-out")
+      // leaves the same pixels as keeping by the mask ("destination-in"),
+      // and a canvas carries it out only where the image lies, where
+      // "destination-in" makes it redo the whole canvas.
       const fc = scratch2d((scratch.full ??= document.createElement('canvas')), w, h);
+      fc.fillStyle = '#000';
+      fc.fillRect(0, 0, w, h);
+      fc.globalCompositeOperation = 'destination-out';
       fc.imageSmoothingEnabled = true;
       fc.drawImage(scratch.soft, 0, 0, mw, mh, 0, 0, w, h);
+      fc.globalCompositeOperation = 'source-over';
       scratch.softKey = key;
     }
     wc.setTransform(1, 0, 0, 1, 0, 0);
-    wc.globalCompositeOperation = 'destination-in';
+    wc.globalCompositeOperation = 'destination-out';
     wc.drawImage(scratch.full!, 0, 0);
     wc.globalCompositeOperation = 'source-over';
     scratch.workKey = kind === 'fog' ? key : undefined;
