@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { flickerRadius, fogPuffs, glowShape, hexRgb, revealFeather, tremorRings, waterStrips } from './overlay-math';
+import { clipToSquare, revealOpacity, revealProfile, flickerRadius, fogPuffs, glowShape, hexRgb, revealFeather, tremorRings, waterStrips } from './overlay-math';
+import { pointInPolygon } from '../vision';
 
 describe('glow', () => {
   it.each([
@@ -104,5 +105,65 @@ describe('water strips', () => {
     }
     // Strips that would be read wholly below the layer are left out.
     expect(strips.length).toBeLessThan(51);
+  });
+});
+
+describe('an outline cut to a light\'s square', () => {
+  // A U-shaped room whose notch runs through the square's middle.
+  const u = [0, 0, 40, 0, 40, 80, 60, 80, 60, 0, 100, 0, 100, 100, 0, 100];
+  const area = (pts: number[]) => {
+    let a = 0;
+    for (let i = 0, n = pts.length >> 1; i < n; i++) {
+      const j = (i + 1) % n;
+      a += pts[2 * i]! * pts[2 * j + 1]! - pts[2 * j]! * pts[2 * i + 1]!;
+    }
+    return Math.abs(a) / 2;
+  };
+  it.each([
+    ['square well inside the outline', [0, 0, 100, 0, 100, 100, 0, 100], 50, 50, 10, 400],
+    ['outline well inside the square', [40, 40, 60, 40, 60, 60, 40, 60], 50, 50, 30, 400],
+    ['nothing in common', [200, 200, 210, 200, 210, 210], 50, 50, 10, 0],
+    ['a concave outline keeps its notch', u, 50, 50, 30, 60 * 60 - 20 * 60],
+  ] as const)('%s', (_name, pts, cx, cy, h, expected) => {
+    const cut = clipToSquare(pts, cx, cy, h);
+    expect(area(cut)).toBeCloseTo(expected, 6);
+    // Every point of the square is inside the cut exactly when it is inside the outline.
+    for (let x = cx - h + 0.5; x < cx + h; x += 3) {
+      for (let y = cy - h + 0.5; y < cy + h; y += 3) {
+        expect(pointInPolygon(cut, x, y)).toBe(pointInPolygon(pts, x, y));
+      }
+    }
+  });
+});
+
+describe("one light's reveals as one gradient", () => {
+  /** The gradient's opacity at distance d: straight lines between its stops. */
+  const gradientAt = ({ outer, stops }: ReturnType<typeof revealProfile>, d: number) => {
+    const t = d / outer;
+    if (t >= 1) return stops[stops.length - 1]![1];
+    for (let i = 1; i < stops.length; i++) {
+      const [a, va] = stops[i - 1]!;
+      const [b, vb] = stops[i]!;
+      if (t <= b) return b === a ? vb : va + ((vb - va) * (t - a)) / (b - a);
+    }
+    return 0;
+  };
+  it.each([
+    ['one light', [{ r: 100, alpha: 1 }], 1e-9],
+    ['bright inside dim, rims apart (normal sight)', [{ r: 120, alpha: 0.5 }, { r: 60, alpha: 1 }], 1e-9],
+    ['rims overlapping', [{ r: 100, alpha: 0.5 }, { r: 95, alpha: 1 }], 0.01],
+    ['tiny light with the 8 px rim', [{ r: 4, alpha: 1 }], 1e-9],
+  ] as const)('%s', (_name, rings, tolerance) => {
+    const profile = revealProfile(rings);
+    expect(profile.stops[0]).toEqual([0, revealOpacity(rings, 0)]);
+    expect(profile.stops[profile.stops.length - 1]![1]).toBe(0);
+    for (let d = 0; d <= profile.outer * 1.1; d += 0.37) expect(Math.abs(gradientAt(profile, d) - revealOpacity(rings, d))).toBeLessThanOrEqual(tolerance);
+  });
+
+  it('reads as successive erasing: bright light clears, dim light halves', () => {
+    const rings = [{ r: 120, alpha: 0.5 }, { r: 60, alpha: 1 }];
+    expect(revealOpacity(rings, 30)).toBe(1);
+    expect(revealOpacity(rings, 100)).toBeCloseTo(0.5, 12);
+    expect(revealOpacity(rings, 200)).toBe(0);
   });
 });

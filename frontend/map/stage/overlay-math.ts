@@ -11,6 +11,48 @@ export function flickerRadius(t: number, s: number): number {
 /** The seed the fog uses for a light at (x, y). */
 export const fogFlickerSeed = (x: number, y: number) => 0.013 * x + 0.029 * y;
 
+/** The largest factor flicker gives a radius: the fog's sines at their peaks, plus the glow's jitter. */
+export const FLICKER_MAX = 1 + 0.05 + 0.035 + 0.02 + 0.0075;
+
+/**
+ * The part of a closed outline inside the square of half-side `h` about
+ * (cx, cy), as a flat list (Sutherland–Hodgman: exact for a square window,
+ * with zero-width seams along its sides where the outline leaves and comes
+ * back, which fill nothing).
+ */
+export function clipToSquare(pts: ArrayLike<number>, cx: number, cy: number, h: number): number[] {
+  let cur: number[] = Array.from(pts);
+  const sides: [axis: 0 | 1, limit: number, keepBelow: boolean][] = [
+    [0, cx - h, false],
+    [0, cx + h, true],
+    [1, cy - h, false],
+    [1, cy + h, true],
+  ];
+  for (const [axis, limit, below] of sides) {
+    const n = cur.length >> 1;
+    if (n === 0) break;
+    const out: number[] = [];
+    const inside = (i: number) => (below ? cur[2 * i + axis]! <= limit : cur[2 * i + axis]! >= limit);
+    for (let i = 0; i < n; i++) {
+      const j = (i + n - 1) % n;
+      const inI = inside(i);
+      const inJ = inside(j);
+      if (inI !== inJ) {
+        const a = cur[2 * j + axis]!;
+        const b = cur[2 * i + axis]!;
+        const u = (limit - a) / (b - a);
+        const x = cur[2 * j]! + u * (cur[2 * i]! - cur[2 * j]!);
+        const y = cur[2 * j + 1]! + u * (cur[2 * i + 1]! - cur[2 * j + 1]!);
+        // Exactly on the side, whatever the rounding.
+        out.push(axis === 0 ? limit : x, axis === 1 ? limit : y);
+      }
+      if (inI) out.push(cur[2 * i]!, cur[2 * i + 1]!);
+    }
+    cur = out;
+  }
+  return cur;
+}
+
 /** Radius of a light's reveal in the fog at t seconds; `flicker` false keeps it steady. */
 export function revealRadius(pass: { lx: number; ly: number; lr: number; flicker: boolean }, t: number, flicker: boolean): number {
   const f = flicker && pass.flicker ? flickerRadius(t, fogFlickerSeed(pass.lx, pass.ly)) : 1;
@@ -32,6 +74,55 @@ export const lightSetKey = (lit: readonly LightPass[]) => lit.map((p) => `${p.lx
 
 /** The soft rim of a light's reveal: F = max(8, 0.15 R). */
 export const revealFeather = (r: number) => Math.max(8, 0.15 * r);
+
+/** One reveal of a light: opaque to `r`, fading to nothing over the rim, at `alpha`. */
+export interface RevealRing {
+  r: number;
+  alpha: number;
+}
+
+/** Opacity at distance d of reveals of one light erasing one after another: 1 − Π (1 − alpha · ramp). */
+export function revealOpacity(rings: readonly RevealRing[], d: number): number {
+  let left = 1;
+  for (const { r, alpha } of rings) {
+    const rim = revealFeather(r);
+    const ramp = d <= r ? 1 : d >= r + rim ? 0 : 1 - (d - r) / rim;
+    left *= 1 - alpha * ramp;
+  }
+  return 1 - left;
+}
+
+/** Stops added where two rims overlap, whose product is no longer a straight ramp. */
+const OVERLAP_STEPS = 6;
+
+/**
+ * Several reveals of one light (its bright and dim light, say) as one
+ * radial gradient: stops as [offset of the outer radius, opacity], and that
+ * radius. Between the rings' edges each reveal is a straight ramp, so the
+ * stops at those edges are exact where at most one rim is fading; where
+ * rims overlap, stops in between follow the curve.
+ */
+export function revealProfile(rings: readonly RevealRing[]): { outer: number; stops: [number, number][] } {
+  const edges = new Set<number>([0]);
+  for (const { r } of rings) {
+    edges.add(r);
+    edges.add(r + revealFeather(r));
+  }
+  const sorted = [...edges].filter((e) => e >= 0).sort((a, b) => a - b);
+  const outer = sorted[sorted.length - 1]!;
+  if (!(outer > 0)) return { outer: 0, stops: [] };
+  const at: number[] = [];
+  for (let i = 0; i < sorted.length; i++) {
+    const a = sorted[i]!;
+    at.push(a);
+    const b = sorted[i + 1];
+    if (b === undefined) break;
+    const mid = (a + b) / 2;
+    const fading = rings.filter(({ r }) => mid > r && mid < r + revealFeather(r)).length;
+    if (fading > 1) for (let k = 1; k < OVERLAP_STEPS; k++) at.push(a + ((b - a) * k) / OVERLAP_STEPS);
+  }
+  return { outer, stops: at.map((d) => [d / outer, revealOpacity(rings, d)]) };
+}
 
 export interface GlowShape {
   /** Outer radius; nothing is drawn at 0. */

@@ -6,7 +6,7 @@ import type { Camera } from '../geometry/grid';
 import { isPolygonZone, zoneCentre, zoneRadius } from '../geometry/zones';
 import type { ZoneRecord } from '../model/records';
 import type { FeltToken, FlatPoints, GlowLight, VisionResult, WaterZone } from '../vision';
-import { circleMeets, fogPuffs, glowShape, hexRgb, lightPassesMeeting, lightSetKey, revealFeather, revealRadius, tremorCoreAlpha, tremorRings, waterStrips, type LightPass, type Rect } from './overlay-math';
+import { circleMeets, clipToSquare, FLICKER_MAX, fogPuffs, revealProfile, glowShape, hexRgb, lightPassesMeeting, lightSetKey, revealFeather, revealRadius, tremorCoreAlpha, tremorRings, waterStrips, type LightPass, type Rect } from './overlay-math';
 import { drawSoftened } from './soft-canvas';
 import { maskScale, zoneFeather } from './soft-edge';
 
@@ -39,33 +39,43 @@ export interface VisionFrame {
 // them closer together than a pixel. Points within `tolerance` map pixels of
 // the last one kept are left out; the outline moves by less than that.
 const paths = new WeakMap<object, Path2D>();
-const coarsePaths = new WeakMap<object, Map<number, Path2D>>();
+const coarsePaths = new WeakMap<object, Map<string, Path2D>>();
+
+/** Tolerances in powers of two, so a path serves a range of zooms. */
+const thinningStep = (tolerance: number) => Math.pow(2, Math.floor(Math.log2(tolerance)));
+
+/** A closed path through the points, leaving out those within `step` of the last one kept. */
+function thinnedPath(pts: ArrayLike<number>, step: number): Path2D {
+  const p = new Path2D();
+  let lx = pts[0]!;
+  let ly = pts[1]!;
+  p.moveTo(lx, ly);
+  const n = pts.length;
+  for (let i = 2; i + 1 < n; i += 2) {
+    const x = pts[i]!;
+    const y = pts[i + 1]!;
+    if (Math.abs(x - lx) < step && Math.abs(y - ly) < step && i + 3 < n) continue;
+    p.lineTo(x, y);
+    lx = x;
+    ly = y;
+  }
+  p.closePath();
+  return p;
+}
+
+/** A kept path of an outline, by a key of how it was made. */
+function keptPath(pts: FlatPoints, key: string, make: () => Path2D): Path2D {
+  let byKey = coarsePaths.get(pts as object);
+  if (!byKey) coarsePaths.set(pts as object, (byKey = new Map()));
+  let p = byKey.get(key);
+  if (!p) byKey.set(key, (p = make()));
+  return p;
+}
 
 function pathOf(pts: FlatPoints, tolerance = 0): Path2D {
   if (tolerance > 0) {
-    // Tolerances in powers of two, so a path serves a range of zooms.
-    const step = Math.pow(2, Math.floor(Math.log2(tolerance)));
-    let byStep = coarsePaths.get(pts as object);
-    if (!byStep) coarsePaths.set(pts as object, (byStep = new Map()));
-    let p = byStep.get(step);
-    if (!p) {
-      p = new Path2D();
-      let lx = pts[0]!;
-      let ly = pts[1]!;
-      p.moveTo(lx, ly);
-      const n = pts.length;
-      for (let i = 2; i + 1 < n; i += 2) {
-        const x = pts[i]!;
-        const y = pts[i + 1]!;
-        if (Math.abs(x - lx) < step && Math.abs(y - ly) < step && i + 3 < n) continue;
-        p.lineTo(x, y);
-        lx = x;
-        ly = y;
-      }
-      p.closePath();
-      byStep.set(step, p);
-    }
-    return p;
+    const step = thinningStep(tolerance);
+    return keptPath(pts, `${step}`, () => thinnedPath(pts, step));
   }
   let p = paths.get(pts as object);
   if (!p) {
@@ -76,6 +86,21 @@ function pathOf(pts: FlatPoints, tolerance = 0): Path2D {
     paths.set(pts as object, p);
   }
   return p;
+}
+
+/**
+ * A light's outline cut to the square its light can ever reach (flicker
+ * included), as a path at the drawing tolerance. Filling that path with the
+ * light's gradient paints what clipping to the outline and drawing the
+ * gradient did, at a fraction of the cost: a canvas rasterises a clip over
+ * its whole area, and a light's outline reaches far beyond its radius.
+ */
+function lightPath(pts: FlatPoints, x: number, y: number, reach: number, tolerance: number): Path2D {
+  const step = tolerance > 0 ? thinningStep(tolerance) : 0;
+  return keptPath(pts, `${x},${y},${reach},${step}`, () => {
+    const cut = clipToSquare(pts, x, y, reach);
+    return cut.length >= 6 ? thinnedPath(cut, step) : new Path2D();
+  });
 }
 
 function zonePath(zone: Zone): Path2D {
@@ -171,8 +196,10 @@ function fillLight(c: CanvasRenderingContext2D, pass: LightPass, r: number): voi
 }
 
 /**
- * Gathers light passes on a canvas, each at its alpha. Passes of one light
- * that needs no wedge (its dim and bright light) share one clip.
+ * Gathers light passes on a canvas: the passes of one light (its dim and
+ * bright light) as one gradient of their combined opacity, filling the
+ * light's outline cut to its reach. A light with a wedge is clipped to it
+ * instead.
  */
 function gatherLights(c: CanvasRenderingContext2D, lit: readonly LightPass[], t: number, tolerance: number): void {
   for (let i = 0; i < lit.length; ) {
@@ -185,14 +212,21 @@ function gatherLights(c: CanvasRenderingContext2D, lit: readonly LightPass[], t:
     }
     let j = i + 1;
     while (j < lit.length && lit[j]!.lightPts === p.lightPts && lit[j]!.lx === p.lx && lit[j]!.ly === p.ly && !(lit[j]!.lspread < 360)) j++;
-    c.save();
-    if (p.lightPts.length >= 4) c.clip(pathOf(p.lightPts, tolerance));
-    for (let q = i; q < j; q++) {
-      c.globalAlpha = lit[q]!.alpha;
-      fillLight(c, lit[q]!, revealRadius(lit[q]!, t, true));
-    }
-    c.restore();
+    const group = lit.slice(i, j);
     i = j;
+    const { outer, stops } = revealProfile(group.map((q) => ({ r: revealRadius(q, t, true), alpha: q.alpha })));
+    if (!(outer > 0)) continue;
+    const g = c.createRadialGradient(p.lx, p.ly, 0, p.lx, p.ly, outer);
+    for (const [at, alpha] of stops) g.addColorStop(Math.min(1, at), `rgba(0,0,0,${alpha.toFixed(4)})`);
+    c.globalAlpha = 1;
+    c.fillStyle = g;
+    if (p.lightPts.length >= 4) {
+      const most = Math.max(...group.map((q) => q.lr * (q.flicker ? FLICKER_MAX : 1)));
+      c.fill(lightPath(p.lightPts, p.lx, p.ly, most + revealFeather(most), tolerance));
+    } else {
+      circle(c, p.lx, p.ly, outer);
+      c.fill();
+    }
   }
 }
 
@@ -392,17 +426,32 @@ export function paintGlow(c: CanvasRenderingContext2D, frame: VisionFrame, camer
   c.clearRect(0, 0, c.canvas.width, c.canvas.height);
   c.setTransform(camera.scale * ratio, 0, 0, camera.scale * ratio, camera.panX * ratio, camera.panY * ratio);
   const view = visibleMapRect(camera, container);
+  const tolerance = 0.5 / (camera.scale * ratio);
+  c.globalAlpha = 1;
   for (const { light, pts } of frame.glow) {
     const shape = glowShape(light.bright, light.dim, light.flicker, t, light.seed, Math.random(), Math.random());
     if (shape.radius <= 0 || !circleMeets(light.x, light.y, shape.radius, view)) continue;
-    c.save();
-    clipWedge(c, light.x, light.y, shape.radius, light.direction, light.spread);
-    if (pts.length >= 4) c.clip(pathOf(pts, 0.5 / (camera.scale * ratio)));
-    // The stops are those of the sprite, their opacities scaled by the intensity.
-    c.globalAlpha = shape.stops[0]![1] / (0.4 * GLOW_MAX);
     const R = shape.radius;
-    c.drawImage(glowSprite(light.color, shape.stops[2]![0]), light.x - R, light.y - R, 2 * R, 2 * R);
-    c.restore();
+    if (light.spread < 360) {
+      c.save();
+      clipWedge(c, light.x, light.y, R, light.direction, light.spread);
+      if (pts.length >= 4) c.clip(pathOf(pts, tolerance));
+      // The stops are those of the sprite, their opacities scaled by the intensity.
+      c.globalAlpha = shape.stops[0]![1] / (0.4 * GLOW_MAX);
+      c.drawImage(glowSprite(light.color, shape.stops[2]![0]), light.x - R, light.y - R, 2 * R, 2 * R);
+      c.restore();
+      continue;
+    }
+    // Unclipped: the outline, cut to the light's reach, filled with its gradient.
+    const [r, g, b] = hexRgb(light.color);
+    const grad = c.createRadialGradient(light.x, light.y, 0, light.x, light.y, R);
+    for (const [at, alpha] of shape.stops) grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha})`);
+    c.fillStyle = grad;
+    if (pts.length >= 4) c.fill(lightPath(pts, light.x, light.y, Math.max(light.bright, light.dim) * (light.flicker ? FLICKER_MAX : 1), tolerance));
+    else {
+      circle(c, light.x, light.y, R);
+      c.fill();
+    }
   }
 }
 
