@@ -6,7 +6,7 @@ import type { Camera } from '../geometry/grid';
 import { isPolygonZone, zoneCentre, zoneRadius } from '../geometry/zones';
 import type { ZoneRecord } from '../model/records';
 import type { FeltToken, FlatPoints, GlowLight, VisionResult, WaterZone } from '../vision';
-import { circleMeets, clipToSquare, FLICKER_MAX, fogPuffs, revealProfile, glowShape, hexRgb, lightPassesMeeting, lightSetKey, revealFeather, revealRadius, tremorCoreAlpha, tremorRings, waterStrips, type LightPass, type Rect } from './overlay-math';
+import { circleMeets, clipToSquare, FLICKER_MAX, fogPuffs, glowShape, hexRgb, lightPassesMeeting, lightSetKey, revealFeather, revealProfile, revealRadius, tremorCoreAlpha, tremorRings, waterStrips, type LightPass, type Rect } from './overlay-math';
 import { drawSoftened } from './soft-canvas';
 import { maskScale, zoneFeather } from './soft-edge';
 
@@ -145,7 +145,6 @@ function eraseLight(c: CanvasRenderingContext2D, pass: LightPass, t: number, fli
   fillLight(c, pass, r);
   c.restore();
 }
-
 
 /**
  * Stretching one kept image of a gradient costs less than filling with a
@@ -445,7 +444,7 @@ export function paintGlow(c: CanvasRenderingContext2D, frame: VisionFrame, camer
     // Unclipped: the outline, cut to the light's reach, filled with its gradient.
     const [r, g, b] = hexRgb(light.color);
     const grad = c.createRadialGradient(light.x, light.y, 0, light.x, light.y, R);
-    for (const [at, alpha] of shape.stops) grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha})`);
+    for (const [at, alpha] of shape.stops) grad.addColorStop(Math.min(1, Math.max(0, at)), `rgba(${r},${g},${b},${alpha.toFixed(4)})`);
     c.fillStyle = grad;
     if (pts.length >= 4) c.fill(lightPath(pts, light.x, light.y, Math.max(light.bright, light.dim) * (light.flicker ? FLICKER_MAX : 1), tolerance));
     else {
