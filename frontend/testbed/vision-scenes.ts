@@ -1,29 +1,11 @@
 // Fixture maps for the vision testbed: small scenes for the browser tests and
 // for looking at the fog, and the benchmark's 2000-segment dungeon (seeded,
 // so every run is the same).
-import {
-  normaliseDoor,
-  normaliseLight,
-  normaliseToken,
-  normaliseWall,
-  normaliseZone,
-  type DoorRecord,
-  type LightRecord,
-  type TokenRecord,
-  type WallRecord,
-  type ZoneRecord,
-} from '../map/model/records';
+import { normaliseDoor, normaliseLight, normaliseToken, normaliseWall, normaliseZone } from '../map/model/records';
 import { dungeon, random } from './dungeon';
+import type { Scene } from './stage-scenes';
 
-export interface VisionScene {
-  mapWidth: number;
-  mapHeight: number;
-  gridSize: number;
-  tokens: TokenRecord[];
-  walls: WallRecord[];
-  doors: DoorRecord[];
-  lights: LightRecord[];
-  zones: ZoneRecord[];
+export interface VisionScene extends Pick<Scene, 'mapWidth' | 'mapHeight' | 'gridSize' | 'tokens' | 'walls' | 'doors' | 'lights' | 'zones'> {
   /** The token the player views through, and the one the scripted drag moves. */
   playerTokenId: number;
   /** Points the tests look at, by name, in map pixels. */

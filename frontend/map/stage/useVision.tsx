@@ -3,8 +3,8 @@
 // canvases plus the label and invisible-token decisions.
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { effectiveMapSize, makeGrid, tokenCentre, type Grid } from '../geometry/grid';
-import type { DoorRecord, LightRecord, SpellTemplateRecord, TokenRecord, WallRecord, ZoneRecord } from '../model/records';
-import { pluginRegistry, waterOverlayTemplateIds, type PluginRegistry } from '../../plugins/registry';
+import type { TokenRecord } from '../model/records';
+import { pluginRegistry, waterOverlayTemplateIds } from '../../plugins/registry';
 import { useRegistryVersion } from '../../plugins/react';
 import {
   blackedOutZones,
@@ -24,33 +24,36 @@ import {
   type VisionScene,
 } from '../vision';
 import { useImage } from './images';
-import type { OverlayContext } from './MapStage';
+import type { MapStageProps, OverlayContext } from './MapStage';
 import { recordOverlayTime } from './overlay-meter';
 import type { VisionFrame } from './overlay-paint';
 import { VisionOverlays } from './VisionOverlays';
 
-export interface VisionInputs {
-  mapUrl: string | null;
-  mapWidth?: number;
-  mapHeight?: number;
-  gridSize: number;
-  tokens: readonly TokenRecord[];
-  isPlayer: boolean;
-  isSpectator?: boolean;
-  playerTokenId?: number | null;
-  walls?: readonly WallRecord[];
-  doors?: readonly DoorRecord[];
-  lights?: readonly LightRecord[];
-  magicalDarkness?: readonly ZoneRecord[];
-  spellTemplates?: readonly SpellTemplateRecord[];
-  fogOfWar?: boolean;
+/** The stage's own records and viewer, plus the fog's settings. */
+export type VisionInputs = Pick<
+  MapStageProps,
+  | 'mapUrl'
+  | 'mapWidth'
+  | 'mapHeight'
+  | 'gridSize'
+  | 'tokens'
+  | 'isPlayer'
+  | 'isSpectator'
+  | 'playerTokenId'
+  | 'walls'
+  | 'doors'
+  | 'lights'
+  | 'magicalDarkness'
+  | 'spellTemplates'
+  | 'fogOfWar'
+  | 'registry'
+> & {
   fowBlur?: number;
   fowColor?: string;
   ambientLight?: string;
-  registry?: PluginRegistry;
   /** The engine to compute with; one per stage unless given (the benchmark passes the plain one). */
   engine?: VisionEngine;
-}
+};
 
 /** What the stage takes from vision: spread these into its props. */
 export interface VisionStageProps {
