@@ -24,7 +24,12 @@ after(async () => {
 
 const open = (query) => openStage(browser, backend.url, query);
 
-const callsOf = (page, name) => page.evaluate((n) => window.__stageTestbed.calls.filter((c) => c.name === n).map((c) => c.args), name);
+/** The fields of each intent of one type the stage reported, in their written order. */
+const intentsOf = (page, type) =>
+  page.evaluate((t) => window.__stageTestbed.intents.filter((i) => i.type === t).map(({ type: _type, ...fields }) => Object.values(fields)), type);
+
+/** The requests the page's commands sent. */
+const requestsOf = (page) => page.evaluate(() => window.__stageTestbed.requests);
 
 const camera = (page) =>
   page.evaluate(() => {
@@ -74,12 +79,13 @@ describe('map stage', () => {
     const { page, errors } = await open({ viewer: 'player', tool: 'move' });
     // Aria stands at cell (4, 4) of a 50 px grid at zoom 1.
     await dragOnMap(page, { x: 225, y: 225 }, { x: 375, y: 325 });
-    assert.deepEqual(await callsOf(page, 'onTokenMove'), [[1, 7, 6]]);
+    assert.deepEqual(await intentsOf(page, 'moveToken'), [[1, 7, 6]]);
+    assert.deepEqual(await requestsOf(page), [{ event: 'move_token', payload: { tokenId: 1, gridCol: 7, gridRow: 6 } }]);
     assert.ok((await layerAlpha(page, 'tokens', 375, 325)) > 200, 'token drawn at its new cell');
     assert.equal(await layerAlpha(page, 'tokens', 225, 225), 0, 'and gone from the old one');
     const p = await toPage(page, 370, 320);
     await page.mouse.click(p.x, p.y);
-    assert.deepEqual((await callsOf(page, 'onTokenSelect')).at(-1), [1]);
+    assert.deepEqual((await intentsOf(page, 'selectToken')).at(-1), [1]);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -92,7 +98,7 @@ describe('map stage', () => {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: a.x, y: a.y, id: 1 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: b.x, y: b.y, id: 1 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    assert.deepEqual((await callsOf(page, 'onTokenMove'))[0], [1, 4.5, 4]);
+    assert.deepEqual((await intentsOf(page, 'moveToken'))[0], [1, 4.5, 4]);
     await page.close();
   });
 
@@ -102,23 +108,23 @@ describe('map stage', () => {
     await dragOnMap(page, { x: 1100, y: 400 }, { x: 1250, y: 400 });
     // A 4-pixel drag creates nothing.
     await dragOnMap(page, { x: 1100, y: 450 }, { x: 1104, y: 450 });
-    assert.deepEqual(await callsOf(page, 'onWallAdd'), [[{ type: 'line', points: [1100, 400, 1250, 400] }]]);
+    assert.deepEqual(await intentsOf(page, 'addWall'), [[{ type: 'line', points: [1100, 400, 1250, 400] }]]);
     assert.ok((await layerAlpha(page, 'walls', 1175, 400)) > 0, 'the new wall is drawn');
 
     await pickTool(page, 'doors', 'door-std');
     await dragOnMap(page, { x: 1100, y: 500 }, { x: 1150, y: 500 });
-    assert.deepEqual(await callsOf(page, 'onDoorAdd'), [[{ style: 'standard', points: [1100, 500, 1150, 500] }]]);
+    assert.deepEqual(await intentsOf(page, 'addDoor'), [[{ style: 'standard', points: [1100, 500, 1150, 500] }]]);
     assert.ok((await layerAlpha(page, 'doors', 1125, 500)) > 200, 'the new door is drawn');
 
     // The pan tool toggles the door with a click; the move tool does not.
     await page.keyboard.press('2');
     let p = await toPage(page, 1125, 502);
     await page.mouse.click(p.x, p.y);
-    assert.deepEqual(await callsOf(page, 'onDoorToggle'), []);
+    assert.deepEqual(await intentsOf(page, 'toggleDoor'), []);
     await page.keyboard.press('1');
     p = await toPage(page, 1125, 502);
     await page.mouse.click(p.x, p.y);
-    assert.equal((await callsOf(page, 'onDoorToggle')).length, 1);
+    assert.equal((await intentsOf(page, 'toggleDoor')).length, 1);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -134,20 +140,20 @@ describe('map stage', () => {
     for (const [tool, from, to, placed, inside] of cases) {
       await pickTool(page, 'templates', tool);
       await dragOnMap(page, from, to);
-      assert.deepEqual((await callsOf(page, 'onTemplatePlace')).at(-1), [placed], tool);
+      assert.deepEqual((await intentsOf(page, 'placeTemplate')).at(-1), [placed], tool);
       assert.ok((await layerAlpha(page, 'templates', inside.x, inside.y)) > 0, `${tool} drawn`);
     }
-    assert.equal((await callsOf(page, 'onTemplatePlace')).length, 4);
+    assert.equal((await intentsOf(page, 'placeTemplate')).length, 4);
     assert.deepEqual(errors, []);
     await page.close();
   });
 
   it('a player measures 30 ft with the ruler and the label says so', async () => {
     const { page, errors } = await open({ viewer: 'player' });
-    assert.deepEqual((await callsOf(page, 'onMeasureChange'))[0], [null], 'cleared once when the stage appears');
+    assert.deepEqual((await intentsOf(page, 'measure'))[0], [null], 'cleared once when the stage appears');
     await page.keyboard.press('3');
     await dragOnMap(page, { x: 100, y: 500 }, { x: 400, y: 500 });
-    const last = (await callsOf(page, 'onMeasureChange')).at(-1)[0];
+    const last = (await intentsOf(page, 'measure')).at(-1)[0];
     assert.deepEqual(last, { type: 'ruler', start: { x: 100, y: 500 }, end: { x: 400, y: 500 } });
     const labels = await page.evaluate(() =>
       window.__stageTestbed
@@ -159,7 +165,7 @@ describe('map stage', () => {
     assert.deepEqual(labels, ['30 ft']);
     // Choosing another tool clears it.
     await page.keyboard.press('1');
-    assert.deepEqual((await callsOf(page, 'onMeasureChange')).at(-1), [null]);
+    assert.deepEqual((await intentsOf(page, 'measure')).at(-1), [null]);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -210,7 +216,7 @@ describe('map stage', () => {
     assert.deepEqual([...new Set(listening)], ['markers']);
     const p = await toPage(page, 475, 625);
     await page.mouse.click(p.x, p.y);
-    assert.deepEqual(await callsOf(page, 'onDmMarkerClick'), [[1]]);
+    assert.deepEqual((await intentsOf(page, 'openMarker')).map(([marker]) => marker.id), [1]);
     await page.close();
   });
 

@@ -2,29 +2,32 @@
 // browser tests, screenshots and the stage benchmark. Query parameters:
 // viewer (dm | player | spectator), scene (basic | bench), tool, fog=1,
 // baseline=1 (the benchmark's unoptimised drawing), font (name size), fit
-// (1 fits the map into view, 0 keeps zoom 1; the DM fits by default).
+// (1 fits the map into view, 0 keeps zoom 1; the DM fits by default). The
+// records reach the stage through a real session store and its commands.
 import Konva from 'konva';
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { Measurement, TokenRecord } from '../map/model/records';
-import { MapStage, ToolPalette, type StageCallbacks, type ToolId } from '../map/stage';
+import { DEFAULT_VIEW, MapStage, ToolPalette, type StageIntent, type StageView, type ToolId } from '../map/stage';
+import { setBaselineDrawing } from '../map/stage/baseline';
 import { isToolId } from '../map/tools/tools';
+import type { Role } from '../protocol/records';
+import { capabilitiesOf, deriveStore, stageSceneSelector } from '../session';
+import { fixtureSession, type Recorded } from './session-fixture';
 import { basicScene, benchScene, type Scene } from './stage-scenes';
 
 const params = new URLSearchParams(location.search);
-const viewer = params.get('viewer') === 'player' ? 'player' : params.get('viewer') === 'spectator' ? 'spectator' : 'dm';
+const viewer: Role = params.get('viewer') === 'player' ? 'player' : params.get('viewer') === 'spectator' ? 'spectator' : 'dm';
 const scene: Scene = params.get('scene') === 'bench' ? benchScene() : basicScene();
 const initialTool = params.get('tool');
-
-interface Recorded {
-  name: string;
-  args: unknown[];
-}
+setBaselineDrawing(params.get('baseline') === '1');
 
 declare global {
   interface Window {
     __stageTestbed: {
-      calls: Recorded[];
+      /** Every intent the stage reported, in order. */
+      intents: StageIntent[];
+      /** Every request the commands sent. */
+      requests: Recorded[];
       ready: boolean;
       setTool: (tool: ToolId) => void;
       stage: () => Konva.Stage | undefined;
@@ -32,9 +35,13 @@ declare global {
   }
 }
 
-const calls: Recorded[] = [];
+const intents: StageIntent[] = [];
+const requests: Recorded[] = [];
 let setToolFromOutside: (tool: ToolId) => void = () => {};
-window.__stageTestbed = { calls, ready: false, setTool: (t) => setToolFromOutside(t), stage: () => Konva.stages[0] };
+window.__stageTestbed = { intents, requests, ready: false, setTool: (t) => setToolFromOutside(t), stage: () => Konva.stages[0] };
+
+const session = fixtureSession(viewer, { ...scene, playerTokenId: 1, tokenNameFontSize: Number(params.get('font') ?? 14), fogOfWar: params.get('fog') === '1' }, requests);
+const capabilities = capabilitiesOf(viewer);
 
 /** A drawn map image: parchment with a few darker patches, so the grid has something to sit on. */
 function paintMap(width: number, height: number): Promise<string> {
@@ -58,111 +65,47 @@ function paintMap(width: number, height: number): Promise<string> {
 
 function Testbed() {
   const [mapUrl, setMapUrl] = useState<string | null>(null);
-  const [tool, setTool] = useState<ToolId>(isToolId(initialTool) ? initialTool : 'pan');
-  const [tokens, setTokens] = useState<TokenRecord[]>(scene.tokens);
-  const [walls, setWalls] = useState(scene.walls);
-  const [doors, setDoors] = useState(scene.doors);
-  const [templates, setTemplates] = useState(scene.templates);
-  const [selected, setSelected] = useState<number | null>(null);
-  const [spread, setSpread] = useState(360);
-  const [, setMeasure] = useState<Measurement | null>(null);
+  const [view, setView] = useState<StageView>(() => ({ ...DEFAULT_VIEW, tool: isToolId(initialTool) ? initialTool : 'pan' }));
+  // The painted picture stands in for the map's upload.
+  const sceneStore = useMemo(() => {
+    const select = stageSceneSelector(viewer);
+    return deriveStore(session.store, (state) => ({ ...select(state), mapUrl }));
+  }, [mapUrl]);
 
   useEffect(() => {
-    setToolFromOutside = setTool;
+    setToolFromOutside = (tool) => setView((v) => ({ ...v, tool }));
     void paintMap(scene.mapWidth, scene.mapHeight).then(setMapUrl);
   }, []);
   useEffect(() => {
     if (mapUrl) requestAnimationFrame(() => (window.__stageTestbed.ready = true));
   }, [mapUrl]);
 
-  const record = useCallback((name: string, ...args: unknown[]) => calls.push({ name, args }), []);
-  const isDm = viewer === 'dm';
-  const callbacks: Partial<StageCallbacks> =
-    viewer === 'spectator'
-      ? {}
-      : {
-          onTokenMove: (id, col, row) => {
-            record('onTokenMove', id, col, row);
-            setTokens((ts) => ts.map((t) => (t.id === id ? { ...t, grid_col: col, grid_row: row } : t)));
-          },
-          onTokenSelect: (id) => {
-            record('onTokenSelect', id);
-            setSelected(id);
-          },
-          onDoorToggle: (id) => {
-            record('onDoorToggle', id);
-            setDoors((ds) => ds.map((d) => (d.id === id ? { ...d, is_open: !d.is_open } : d)));
-          },
-          onMeasureChange: (m) => {
-            record('onMeasureChange', m);
-            setMeasure(m);
-          },
-          ...(isDm && {
-            onWallAdd: (w) => {
-              record('onWallAdd', w);
-              setWalls((ws) => [...ws, { id: 1000 + ws.length, ...w }]);
-            },
-            onDoorAdd: (d) => {
-              record('onDoorAdd', d);
-              setDoors((ds) => [...ds, { id: 1000 + ds.length, points: d.points, style: d.style, is_open: false, open_dir: 1 }]);
-            },
-            onTemplatePlace: (t) => {
-              record('onTemplatePlace', t);
-              setTemplates((ts) => [...ts, { id: 1000 + ts.length, ...t, color: '#a855f7', label: '' }]);
-            },
-            onWallDelete: (id) => record('onWallDelete', id),
-            onDoorDelete: (id) => record('onDoorDelete', id),
-            onDoorFlip: (id) => record('onDoorFlip', id),
-            onLightAdd: (l) => record('onLightAdd', l),
-            onLightDelete: (id) => record('onLightDelete', id),
-            onLightSelect: (l) => record('onLightSelect', l.id),
-            onMagicalDarknessAdd: (z) => record('onMagicalDarknessAdd', z),
-            onMagicalDarknessDelete: (id) => record('onMagicalDarknessDelete', id),
-            onZoneFeatherChange: (id, v) => record('onZoneFeatherChange', id, v),
-            onSetSpawnPoint: (c, r) => record('onSetSpawnPoint', c, r),
-            onSpawnNamedAdd: (pts) => record('onSpawnNamedAdd', pts),
-            onSpawnPointMove: (id, c, r) => record('onSpawnPointMove', id, c, r),
-            onDmMarkerClick: (m) => record('onDmMarkerClick', m.id),
-            onTemplateUpdate: (t) => record('onTemplateUpdate', t),
-            onTemplateDelete: (id) => record('onTemplateDelete', id),
-            onTemplateSelect: (id) => record('onTemplateSelect', id),
-            onTokenContextMenu: (id, x, y) => record('onTokenContextMenu', id, x, y),
-            onTerrainSelect: (id) => record('onTerrainSelect', id),
-          }),
-        };
+  const onIntent = (intent: StageIntent) => {
+    intents.push(intent);
+    if (session.commands.intent(intent)) return;
+    // The view's own intents: here only the selection.
+    if (intent.type === 'selectToken') setView((v) => ({ ...v, selectedTokenId: intent.tokenId }));
+  };
 
-  const fog = params.get('fog') === '1';
   return (
     <div style={{ position: 'fixed', inset: 0 }}>
       <MapStage
-        {...callbacks}
-        mapUrl={mapUrl}
-        mapWidth={scene.mapWidth}
-        mapHeight={scene.mapHeight}
-        gridSize={scene.gridSize}
-        tokens={viewer === 'dm' ? tokens : tokens.filter((t) => !t.is_hidden)}
-        isPlayer={!isDm}
-        isSpectator={viewer === 'spectator'}
-        playerTokenId={viewer === 'player' ? 1 : null}
-        selectedTokenId={selected}
-        currentCombatTokenId={scene.currentTurn}
-        tokenNameFontSize={Number(params.get('font') ?? 14)}
-        walls={walls}
-        doors={doors}
-        lights={scene.lights}
-        magicalDarkness={scene.zones}
-        spellTemplates={templates}
-        terrain={scene.terrain}
-        spawnPoints={isDm ? scene.spawnPoints : undefined}
-        dmMarkers={isDm ? scene.markers : undefined}
-        spawnPoint={isDm ? scene.spawnPoint : null}
-        fitToMap={params.get('fit') === '1' || (isDm && params.get('fit') !== '0')}
-        fogOfWar={fog}
-        activeTool={viewer === 'spectator' ? 'pan' : tool}
-        activeLightSpread={spread}
-        benchBaseline={params.get('baseline') === '1'}
+        role={viewer}
+        capabilities={capabilities}
+        scene={sceneStore}
+        view={view}
+        onIntent={onIntent}
+        fitToMap={params.get('fit') === '1' || (viewer === 'dm' && params.get('fit') !== '0')}
       />
-      {viewer !== 'spectator' && <ToolPalette activeTool={tool} onToolChange={setTool} console={isDm ? 'dm' : 'player'} lightSpread={spread} onLightSpreadChange={setSpread} />}
+      {viewer !== 'spectator' && (
+        <ToolPalette
+          activeTool={view.tool}
+          onToolChange={(tool) => setView((v) => ({ ...v, tool }))}
+          console={viewer === 'dm' ? 'dm' : 'player'}
+          lightSpread={view.lightSpread}
+          onLightSpreadChange={(lightSpread) => setView((v) => ({ ...v, lightSpread }))}
+        />
+      )}
     </div>
   );
 }

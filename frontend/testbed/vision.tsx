@@ -11,15 +11,17 @@ import { useEffect, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { tokenCentre, makeGrid } from '../map/geometry/grid';
 import { mapPx } from '../map/geometry/units';
-import type { TokenRecord } from '../map/model/records';
-import { MapStage, useVision } from '../map/stage';
+import { LOOK_ONLY, MapStage, useVision } from '../map/stage';
 import { VisionEngine } from '../map/vision';
 import { setOverlayMeter, type OverlayWork } from '../map/stage/overlay-meter';
 import { canvasBlurWorks, forceCanvasBlur } from '../map/stage/soft-canvas';
+import type { Role } from '../protocol/records';
+import { deriveStore, stageSceneSelector, useSlice } from '../session';
+import { fixtureSession } from './session-fixture';
 import { benchScene, lookScene, wallScene, type VisionScene } from './vision-scenes';
 
 const params = new URLSearchParams(location.search);
-const viewer = params.get('viewer') === 'spectator' ? 'spectator' : params.get('viewer') === 'dm' ? 'dm' : 'player';
+const viewer: Role = params.get('viewer') === 'spectator' ? 'spectator' : params.get('viewer') === 'dm' ? 'dm' : 'player';
 const sceneName = params.get('scene') ?? 'wall';
 const scene: VisionScene =
   sceneName === 'bench'
@@ -87,12 +89,30 @@ function paintMap(width: number, height: number): Promise<string> {
   return new Promise((resolve) => canvas.toBlob((blob) => resolve(URL.createObjectURL(blob!))));
 }
 
+// The records come through a real session store; the DM always sees the whole map.
+const session = fixtureSession(
+  viewer,
+  {
+    ...scene,
+    tokenNameFontSize: 14,
+    fogOfWar: params.get('fog') !== '0',
+    fowBlur: Number(params.get('blur') ?? 16),
+    fowColor: params.get('colour') ?? '#000000',
+    ambientLight: params.get('ambient') ?? (sceneName === 'bench' ? 'dark' : 'bright'),
+  },
+  [],
+);
+
 function Testbed() {
   const [mapUrl, setMapUrl] = useState<string | null>(null);
-  const [tokens, setTokens] = useState<TokenRecord[]>(scene.tokens);
-  const fog = params.get('fog') !== '0';
   const [engine] = useState(() => new VisionEngine(params.get('engine') === 'plain'));
   const zoom = Number(params.get('zoom') ?? 1);
+  // The painted picture stands in for the map's upload.
+  const sceneStore = useMemo(() => {
+    const select = stageSceneSelector(viewer);
+    return deriveStore(session.store, (state) => ({ ...select(state), mapUrl }));
+  }, [mapUrl]);
+  const stageScene = useSlice(sceneStore, (s) => s);
 
   useEffect(() => {
     void paintMap(scene.mapWidth, scene.mapHeight).then(setMapUrl);
@@ -100,9 +120,10 @@ function Testbed() {
       new Promise((resolve) => {
         let n = 0;
         const step = () => {
-          // East for the first half, back west for the second.
+          // East for the first half, back west for the second, as the server's broadcasts would move it.
           const dx = n < frames / 2 ? 0.1 : -0.1;
-          setTokens((ts) => ts.map((t) => (t.id === scene.playerTokenId ? { ...t, grid_col: t.grid_col + dx } : t)));
+          const own = session.store.get().tokens.find((t) => t.id === scene.playerTokenId);
+          if (own) session.store.apply('token_moved', { tokenId: own.id, gridCol: own.grid_col + dx, gridRow: own.grid_row });
           if (++n < frames) requestAnimationFrame(step);
           else requestAnimationFrame(() => resolve());
         };
@@ -114,27 +135,7 @@ function Testbed() {
     if (mapUrl) requestAnimationFrame(() => requestAnimationFrame(() => (window.__visionTestbed.ready = true)));
   }, [mapUrl]);
 
-  const shown = viewer === 'dm' ? tokens : tokens.filter((t) => !t.is_hidden);
-  const vision = useVision({
-    mapUrl,
-    mapWidth: scene.mapWidth,
-    mapHeight: scene.mapHeight,
-    gridSize: scene.gridSize,
-    tokens: shown,
-    isPlayer: viewer !== 'dm',
-    isSpectator: viewer === 'spectator',
-    playerTokenId: viewer === 'player' ? scene.playerTokenId : null,
-    walls: scene.walls,
-    doors: scene.doors,
-    lights: scene.lights,
-    magicalDarkness: scene.zones,
-    // The DM always sees the whole map.
-    fogOfWar: fog && viewer !== 'dm',
-    fowBlur: Number(params.get('blur') ?? 16),
-    fowColor: params.get('colour') ?? '#000000',
-    ambientLight: params.get('ambient') ?? (sceneName === 'bench' ? 'dark' : 'bright'),
-    engine,
-  });
+  const vision = useVision(stageScene, viewer, { engine });
   // Centred where the test looks when zoomed; the small scenes sit at the page's corner otherwise.
   const centre = useMemo(() => {
     if (sceneName !== 'bench' && !params.has('zoom')) return null;
@@ -145,26 +146,7 @@ function Testbed() {
 
   return (
     <div style={{ position: 'fixed', inset: 0 }}>
-      <MapStage
-        mapUrl={mapUrl}
-        mapWidth={scene.mapWidth}
-        mapHeight={scene.mapHeight}
-        gridSize={scene.gridSize}
-        tokens={shown}
-        isPlayer={viewer !== 'dm'}
-        isSpectator={viewer === 'spectator'}
-        playerTokenId={viewer === 'player' ? scene.playerTokenId : null}
-        tokenNameFontSize={14}
-        walls={scene.walls}
-        doors={scene.doors}
-        lights={scene.lights}
-        magicalDarkness={scene.zones}
-        fogOfWar={fog && viewer !== 'dm'}
-        centerOnMapPoint={centre}
-        revealsInvisible={vision.revealsInvisible}
-        labelShown={vision.labelShown}
-        overlays={vision.overlays}
-      />
+      <MapStage role={viewer} capabilities={LOOK_ONLY} scene={sceneStore} onIntent={() => {}} centerOnMapPoint={centre} vision={vision} />
       {zoom !== 1 && <ZoomOnce zoom={zoom} />}
     </div>
   );

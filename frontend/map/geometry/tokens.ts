@@ -2,10 +2,9 @@
 // point bar, condition rings, layer and opacity, and the order tokens are
 // drawn in. Pure numbers and strings; the stage turns them into shapes.
 
+import type { Role } from '../../protocol/records';
 import type { TokenRecord } from '../model/records';
 import { TOKEN_SIZE_TABLE, conditionColour, tokenSize } from '../model/records';
-
-export type ViewerKind = 'dm' | 'player' | 'spectator';
 
 /** Picture URL: own image, else the creature's, else the default for player tokens. */
 export function tokenPictureUrl(token: Pick<TokenRecord, 'image_path' | 'creature_image' | 'is_player'>): string | null {
@@ -101,7 +100,7 @@ export function luminance(hex: string): number {
 
 export function hpBar(
   token: Pick<TokenRecord, 'current_hp' | 'max_hp' | 'temp_hp' | 'is_dead' | 'is_player'>,
-  viewer: ViewerKind,
+  viewer: Role,
   trackWidth: number,
 ): HpBar {
   const { current_hp: cur, max_hp: max, is_dead: dead } = token;
@@ -128,7 +127,7 @@ export interface TokenPlacement {
  */
 export function tokenPlacement(
   token: Pick<TokenRecord, 'id' | 'conditions'>,
-  viewer: ViewerKind,
+  viewer: Role,
   playerTokenId: number | null,
   seenBySpecialSense: boolean,
 ): TokenPlacement | null {

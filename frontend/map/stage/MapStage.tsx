@@ -15,25 +15,12 @@ import {
   type Size,
 } from '../geometry/camera';
 import { effectiveMapSize, makeGrid, type Camera, type Grid } from '../geometry/grid';
-import { noteMoves, emptyMoveClock, tokenDrawOrder, tokenPlacement, type MoveClock, type ViewerKind } from '../geometry/tokens';
+import { noteMoves, emptyMoveClock, tokenDrawOrder, tokenPlacement, type MoveClock } from '../geometry/tokens';
 import type { TemplateGeometry } from '../geometry/templates';
 import type { ScreenPoint } from '../geometry/units';
 import { zoneCentre } from '../geometry/zones';
-import type {
-  DefaultSpawnPoint,
-  DmMarkerRecord,
-  DoorRecord,
-  LightRecord,
-  NamedSpawnPoint,
-  RemoteMeasurement,
-  SpellTemplateRecord,
-  TerrainLibraryPiece,
-  TerrainPiece,
-  TokenRecord,
-  WallRecord,
-  ZoneRecord,
-} from '../model/records';
-import { runCalls, type StageCallbacks } from '../tools/callbacks';
+import type { DmMarkerRecord, RemoteMeasurement, SpellTemplateRecord, TokenRecord, ZoneRecord } from '../model/records';
+import type { StageCapabilities, StageIntent } from '../tools/intents';
 import { INITIAL_TOOL_STATE, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
 import { DOOR_TOOLS, isZoneTool, toolCursor, type ToolId } from '../tools/tools';
 import { useImage } from './images';
@@ -55,7 +42,10 @@ import {
   Zones,
 } from './shapes';
 import { CachedGroup, type Bounds } from './CachedGroup';
-import { createStore, useSlice, type Store } from './store';
+import type { Role } from '../../protocol/records';
+import { createStore, useSlice, type ReadableStore, type Store } from '../../shared/store';
+import { baselineDrawing } from './baseline';
+import { DEFAULT_VIEW, type StageScene, type StageView } from './scene';
 import { TokenView } from './TokenView';
 
 /** What overlay canvases (fog, glow, zone effects, tremorsense) get to draw in the map's pan and zoom. */
@@ -70,52 +60,35 @@ export interface OverlayContext {
   feather: { zoneId: number; value: number } | null;
 }
 
-export interface MapStageProps extends Partial<StageCallbacks> {
-  mapUrl: string | null;
-  mapWidth?: number;
-  mapHeight?: number;
-  gridSize: number;
-  tokens: readonly TokenRecord[];
-  isPlayer: boolean;
-  isSpectator?: boolean;
-  playerTokenId?: number | null;
-  selectedTokenId?: number | null;
-  currentCombatTokenId?: number | null;
-  gridColor?: string;
-  gridThickness?: number;
-  tokenNameFontSize?: number;
-  walls?: readonly WallRecord[];
-  doors?: readonly DoorRecord[];
-  lights?: readonly LightRecord[];
-  magicalDarkness?: readonly ZoneRecord[];
-  spellTemplates?: readonly SpellTemplateRecord[];
-  terrain?: readonly TerrainPiece[];
-  spawnPoints?: readonly NamedSpawnPoint[];
-  dmMarkers?: readonly DmMarkerRecord[];
-  selectedTemplateId?: number | null;
-  selectedTerrainId?: number | null;
-  spawnPoint?: DefaultSpawnPoint | null;
-  remoteMeasurements?: readonly RemoteMeasurement[];
-  fitToMap?: boolean;
-  centerOnMapPoint?: { x: number; y: number } | null;
-  fogOfWar?: boolean;
-  activeTool?: ToolId;
-  placingToken?: boolean;
-  activeLightSpread?: number;
-  pendingTerrain?: TerrainLibraryPiece | null;
-  /** The page's plugin registry unless given. */
-  registry?: PluginRegistry;
-  /** True when one of the viewer's truesight or blindsight senses reaches the token (vision). */
-  revealsInvisible?: (tokenId: number) => boolean;
-  /** False when fog of war hides a token's label plate (vision). */
-  labelShown?: (tokenId: number) => boolean;
+/** What vision gives the stage (see useVision): overlays and per-token decisions. */
+export interface StageVision {
+  /** True when one of the viewer's truesight or blindsight senses reaches the token. */
+  revealsInvisible: (tokenId: number) => boolean;
+  /** False when fog of war hides a token's label plate. */
+  labelShown: (tokenId: number) => boolean;
   /** Overlay canvases above the scene graph, without pointer input. */
-  overlays?: (context: OverlayContext) => ReactNode;
-  /** Every shape listening and nothing cached: only the benchmark's baseline draws this way. */
-  benchBaseline?: boolean;
+  overlays: (context: OverlayContext) => ReactNode;
 }
 
-const EMPTY: readonly never[] = Object.freeze([]);
+export interface MapStageProps {
+  /** Who looks: what is drawn (hidden tokens, lights, markers, spawn points) follows the role. */
+  role: Role;
+  /** What the viewer may do: tools outside it act as panning, intents outside it are never reported. */
+  capabilities: StageCapabilities;
+  /** The map and its records, a slice of the view's session copy. */
+  scene: ReadableStore<StageScene>;
+  /** The view's tool, selections and placements; defaults for what is left out. */
+  view?: Partial<StageView>;
+  /** Every edit, selection and menu request, for the view's commands to turn into requests. */
+  onIntent: (intent: StageIntent) => void;
+  /** Fit the map into view once per map image. */
+  fitToMap?: boolean;
+  centerOnMapPoint?: { x: number; y: number } | null;
+  vision?: StageVision;
+  /** The page's plugin registry unless given. */
+  registry?: PluginRegistry;
+}
+
 
 /** Bitmap pixel ratio for a zoom: the screen's, so a bitmap is blitted one to one; none when zoomed in far. */
 function cacheRatioFor(zoom: number): number {
@@ -141,42 +114,37 @@ function useSettledZoom(camera: Store<Camera>): number {
   return settled;
 }
 
+const identity = <T,>(value: T) => value;
+
 export function MapStage(props: MapStageProps) {
+  const { role, capabilities, fitToMap = false, centerOnMapPoint = null, registry = pluginRegistry, vision } = props;
+  const scene = useSlice(props.scene, identity);
+  const view: StageView = { ...DEFAULT_VIEW, ...props.view };
   const {
     mapUrl,
-    gridSize,
     tokens,
-    isPlayer,
-    isSpectator = false,
-    playerTokenId = null,
-    selectedTokenId = null,
-    currentCombatTokenId = null,
-    gridColor = 'rgba(0,0,0,0.35)',
-    gridThickness = 0.7,
-    tokenNameFontSize = 45,
-    walls = EMPTY,
-    doors = EMPTY,
-    lights = EMPTY,
-    magicalDarkness = EMPTY,
-    spellTemplates = EMPTY,
-    terrain = EMPTY,
-    spawnPoints = EMPTY,
-    dmMarkers = EMPTY,
-    selectedTemplateId = null,
-    selectedTerrainId = null,
-    spawnPoint = null,
-    remoteMeasurements = EMPTY,
-    fitToMap = false,
-    centerOnMapPoint = null,
-    fogOfWar = false,
-    activeTool = 'pan',
-    placingToken = false,
-    activeLightSpread = 360,
-    registry = pluginRegistry,
-    benchBaseline = false,
-  } = props;
-  const isDm = !isPlayer;
-  const viewer: ViewerKind = isDm ? 'dm' : isSpectator ? 'spectator' : 'player';
+    gridColor,
+    gridThickness,
+    tokenNameFontSize,
+    walls,
+    doors,
+    lights,
+    zones,
+    templates,
+    terrain,
+    spawnPoints,
+    dmMarkers,
+    spawnPoint,
+    remoteMeasurements,
+    fogOfWar,
+    playerTokenId,
+    currentCombatTokenId,
+  } = scene;
+  const { selectedTokenId, selectedTemplateId, selectedTerrainId, placingToken, lightSpread } = view;
+  // A tool the viewer may not use acts as panning.
+  const activeTool = capabilities.tools.has(view.tool) ? view.tool : 'pan';
+  const isDm = role === 'dm';
+  const baseline = baselineDrawing();
   const registryVersion = useRegistryVersion(registry);
 
   const container = useRef<HTMLDivElement>(null);
@@ -193,10 +161,10 @@ export function MapStage(props: MapStageProps) {
   const mapSize = effectiveMapSize({
     naturalWidth: mapImage?.naturalWidth,
     naturalHeight: mapImage?.naturalHeight,
-    mapWidth: props.mapWidth,
-    mapHeight: props.mapHeight,
+    mapWidth: scene.mapWidth ?? undefined,
+    mapHeight: scene.mapHeight ?? undefined,
   });
-  const grid = useMemo(() => makeGrid(mapSize, gridSize), [mapSize.width, mapSize.height, gridSize]); // eslint-disable-line react-hooks/exhaustive-deps
+  const grid = useMemo(() => makeGrid(mapSize, scene.gridSize), [mapSize.width, mapSize.height, scene.gridSize]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // ---- camera: applied to the scene graph directly, so panning renders nothing in React
   const applyCamera = useCallback(
@@ -224,10 +192,10 @@ export function MapStage(props: MapStageProps) {
 
   const fitted = useRef<string | null>(null);
   useEffect(() => {
-    if (!fitToMap || !size || !mapUrl || !props.mapWidth || !props.mapHeight || fitted.current === mapUrl) return;
+    if (!fitToMap || !size || !mapUrl || !scene.mapWidth || !scene.mapHeight || fitted.current === mapUrl) return;
     fitted.current = mapUrl;
-    applyCamera(fitCamera(size, props.mapWidth, props.mapHeight));
-  }, [fitToMap, size, mapUrl, props.mapWidth, props.mapHeight, applyCamera]);
+    applyCamera(fitCamera(size, scene.mapWidth, scene.mapHeight));
+  }, [fitToMap, size, mapUrl, scene.mapWidth, scene.mapHeight, applyCamera]);
 
   useEffect(() => {
     if (!centerOnMapPoint || !size) return;
@@ -235,38 +203,42 @@ export function MapStage(props: MapStageProps) {
   }, [centerOnMapPoint, size, applyCamera, cameraStore]);
 
   // ---- input: handlers registered once; they read the latest inputs through a reference
-  const latest = useRef({ props, grid, isDm, activeTool, registry });
+  const latest = useRef({ scene, view, role, capabilities, onIntent: props.onIntent, grid, activeTool, registry });
   useLayoutEffect(() => {
-    latest.current = { props, grid, isDm, activeTool, registry };
+    latest.current = { scene, view, role, capabilities, onIntent: props.onIntent, grid, activeTool, registry };
   });
 
   const dispatch = useCallback(
     (event: ToolEvent) => {
-      const { props: p, grid: g, isDm: dm, activeTool: tool, registry: reg } = latest.current;
+      const { scene: sc, view: v, role: r, capabilities: caps, onIntent, grid: g, activeTool: tool, registry: reg } = latest.current;
+      const may = (type: StageIntent['type']) => caps.intents.has(type);
       const ctx: ToolContext = {
         tool,
-        isDm: dm,
+        role: r,
         camera: cameraStore.get(),
         grid: g,
-        tokens: p.tokens,
-        walls: p.walls ?? EMPTY,
-        doors: p.doors ?? EMPTY,
-        lights: p.lights ?? EMPTY,
-        zones: p.magicalDarkness ?? EMPTY,
-        templates: p.spellTemplates ?? EMPTY,
-        terrain: p.terrain ?? EMPTY,
-        spawnPoints: p.spawnPoints ?? EMPTY,
-        selectedTokenId: p.selectedTokenId ?? null,
-        selectedTerrainId: p.selectedTerrainId ?? null,
-        placingToken: p.placingToken ?? false,
-        pendingTerrain: p.pendingTerrain ?? null,
-        has: (name) => typeof p[name] === 'function',
-        mapClick: (click) => dispatchMapClick(reg, click, dm ? 'dm' : 'player'),
+        tokens: sc.tokens,
+        walls: sc.walls,
+        doors: sc.doors,
+        lights: sc.lights,
+        zones: sc.zones,
+        templates: sc.templates,
+        terrain: sc.terrain,
+        spawnPoints: sc.spawnPoints,
+        selectedTokenId: v.selectedTokenId,
+        selectedTerrainId: v.selectedTerrainId,
+        placingToken: v.placingToken,
+        pendingTerrain: v.pendingTerrain,
+        may,
+        mapClick: (click) => dispatchMapClick(reg, click, r === 'dm' ? 'dm' : 'player'),
       };
       const out = step(toolStore.get(), event, ctx);
       toolStore.set(out.state);
       if (out.camera) applyCamera(out.camera);
-      runCalls(out.calls, p);
+      for (const intent of out.intents) {
+        if (!may(intent.type)) continue;
+        onIntent(intent.type === 'addLight' ? { ...intent, light: { ...intent.light, spreadAngle: v.lightSpread } } : intent);
+      }
     },
     [applyCamera, cameraStore, toolStore],
   );
@@ -333,7 +305,7 @@ export function MapStage(props: MapStageProps) {
 
   // ---- what each layer shows
   const zoom = useSettledZoom(cameraStore);
-  const cacheRatio = benchBaseline ? 0 : cacheRatioFor(zoom);
+  const cacheRatio = baseline ? 0 : cacheRatioFor(zoom);
   const movingTemplateId = useSlice(toolStore, (s) => (s.drag?.kind === 'templateMove' ? s.drag.id : null));
   const feather = useSlice(toolStore, (s) => s.feather);
   const bounds = { x: 0, y: 0, width: mapSize.width, height: mapSize.height };
@@ -357,13 +329,13 @@ export function MapStage(props: MapStageProps) {
         offsetY: grid.offsetY,
         mapWidth: mapSize.width,
         mapHeight: mapSize.height,
-        isPlayer,
+        isPlayer: !isDm,
         playerTokenId,
       }),
-    [registry, registryVersion, tokens, grid, mapSize.width, mapSize.height, isPlayer, playerTokenId], // eslint-disable-line react-hooks/exhaustive-deps
+    [registry, registryVersion, tokens, grid, mapSize.width, mapSize.height, isDm, playerTokenId], // eslint-disable-line react-hooks/exhaustive-deps
   );
 
-  const layer = (name: string, children: ReactNode, listening = benchBaseline) => (
+  const layer = (name: string, children: ReactNode, listening = baseline) => (
     <Layer key={name} name={name} listening={listening}>
       {children}
     </Layer>
@@ -376,6 +348,7 @@ export function MapStage(props: MapStageProps) {
   const setSubmergedLayer = useCallback((node: Konva.Layer | null) => {
     submergedLayer.current = node;
   }, []);
+  const openMarker = capabilities.intents.has('openMarker') ? (marker: DmMarkerRecord) => props.onIntent({ type: 'openMarker', marker }) : undefined;
   const overlayContext: OverlayContext = {
     camera: cameraStore,
     container: box,
@@ -393,7 +366,7 @@ export function MapStage(props: MapStageProps) {
         style={{ position: 'absolute', inset: 0, background: '#111827', cursor: toolCursor(activeTool, placingToken), touchAction: 'none', userSelect: 'none' }}
       >
         <Stage ref={stageRef} width={box.width} height={box.height}>
-          <Layer ref={mapLayer} name="map" listening={benchBaseline}>
+          <Layer ref={mapLayer} name="map" listening={baseline}>
             {cached(<MapBackground image={mapImage} width={mapSize.width} height={mapSize.height} />)}
           </Layer>
           {layer('grid', cached(<GridLines grid={grid} width={mapSize.width} height={mapSize.height} colour={gridColor} thickness={gridThickness} />))}
@@ -401,30 +374,30 @@ export function MapStage(props: MapStageProps) {
             layer(
               'walls',
               <>
-                {benchBaseline ? <WallsEach walls={walls} /> : cached(<WallsBatch walls={walls} width={mapSize.width} height={mapSize.height} />)}
+                {baseline ? <WallsEach walls={walls} /> : cached(<WallsBatch walls={walls} width={mapSize.width} height={mapSize.height} />)}
                 {isDm && <WallPreview tool={toolStore} />}
               </>,
             )}
           {(doors.length > 0 || doorTool) && layer('doors', <><Doors doors={doors} />{doorTool && <DoorPreview tool={toolStore} />}</>)}
           {activeTool === 'move' && layer('selection', <BoxSelection tool={toolStore} />)}
-          {(spellTemplates.length > 0 || (isDm && activeTool.startsWith('tpl-'))) &&
+          {(templates.length > 0 || (isDm && activeTool.startsWith('tpl-'))) &&
             layer(
               'templates',
               <>
                 {cached(
                   <Templates
-                    templates={isDm && movingTemplateId !== null ? spellTemplates.filter((t) => t.id !== movingTemplateId) : spellTemplates}
+                    templates={isDm && movingTemplateId !== null ? templates.filter((t) => t.id !== movingTemplateId) : templates}
                     gridSize={grid.size}
                     selectedId={isDm ? selectedTemplateId : null}
                     decorate={decorate}
                   />,
                 )}
-                {isDm && movingTemplateId !== null && <MovingTemplate tool={toolStore} templates={spellTemplates} gridSize={grid.size} selectedId={selectedTemplateId} decorate={decorate} />}
+                {isDm && movingTemplateId !== null && <MovingTemplate tool={toolStore} templates={templates} gridSize={grid.size} selectedId={selectedTemplateId} decorate={decorate} />}
                 {isDm && <TemplatePreview tool={toolStore} gridSize={grid.size} />}
               </>,
             )}
-          {isDm && layer('lights', <>{cached(<Lights lights={lights} tokens={tokens} grid={grid} />)}{activeTool === 'light' && <LightPreview tool={toolStore} spread={activeLightSpread} gridSize={grid.size} />}</>)}
-          {isDm && (magicalDarkness.length > 0 || isZoneTool(activeTool)) && layer('zones', <>{cached(<Zones zones={magicalDarkness} />)}{isZoneTool(activeTool) && <ZonePreview tool={toolStore} gridSize={grid.size} />}</>)}
+          {isDm && layer('lights', <>{cached(<Lights lights={lights} tokens={tokens} grid={grid} />)}{activeTool === 'light' && <LightPreview tool={toolStore} spread={lightSpread} gridSize={grid.size} />}</>)}
+          {isDm && (zones.length > 0 || isZoneTool(activeTool)) && layer('zones', <>{cached(<Zones zones={zones} />)}{isZoneTool(activeTool) && <ZonePreview tool={toolStore} gridSize={grid.size} />}</>)}
           {isDm && spawnPoint && layer('spawn', <DefaultSpawn spawn={spawnPoint} grid={grid} />)}
           {isDm && (spawnPoints.length > 0 || activeTool === 'spawn-named') &&
             layer('named-spawns', <><NamedSpawns spawns={spawnPoints} grid={grid} tool={toolStore} /><SpawnPolygonPreview tool={toolStore} /></>)}
@@ -432,7 +405,7 @@ export function MapStage(props: MapStageProps) {
           <Tokens
             tokens={tokens}
             grid={grid}
-            viewer={viewer}
+            viewer={role}
             playerTokenId={playerTokenId}
             selectedTokenId={selectedTokenId}
             currentCombatTokenId={currentCombatTokenId}
@@ -440,21 +413,21 @@ export function MapStage(props: MapStageProps) {
             tool={toolStore}
             cacheRatio={cacheRatio}
             bounds={bounds}
-            listening={benchBaseline}
+            listening={baseline}
             submergedLayer={setSubmergedLayer}
-            revealsInvisible={props.revealsInvisible}
-            labelShown={props.labelShown}
+            revealsInvisible={vision?.revealsInvisible}
+            labelShown={vision?.labelShown}
           />
           {decorations.length > 0 && layer('decorations', <PluginNodes nodes={decorations} />)}
-          {dmMarkers.length > 0 && layer('markers', <DmMarkers markers={dmMarkers} grid={grid} onClick={props.onDmMarkerClick} />, true)}
-          <MeasurementsLayer tool={toolStore} remote={remoteMeasurements} gridSize={grid.size} listening={benchBaseline} />
+          {dmMarkers.length > 0 && layer('markers', <DmMarkers markers={dmMarkers} grid={grid} onClick={openMarker} />, true)}
+          <MeasurementsLayer tool={toolStore} remote={remoteMeasurements} gridSize={grid.size} listening={baseline} />
         </Stage>
-        {props.overlays && <OverlaySlot render={props.overlays} context={overlayContext} />}
+        {vision && <OverlaySlot render={vision.overlays} context={overlayContext} />}
       </div>
       {feather && (
         <FeatherSlider
           feather={feather}
-          zone={magicalDarkness.find((z) => z.id === feather.zoneId)}
+          zone={zones.find((z) => z.id === feather.zoneId)}
           camera={cameraStore}
           onChange={(value) => dispatch({ type: 'feather', value })}
         />
@@ -494,7 +467,7 @@ function MeasurementsLayer({ tool, remote, gridSize, listening }: { tool: Store<
 interface TokensProps {
   tokens: readonly TokenRecord[];
   grid: Grid;
-  viewer: ViewerKind;
+  viewer: Role;
   playerTokenId: number | null;
   selectedTokenId: number | null;
   currentCombatTokenId: number | null;

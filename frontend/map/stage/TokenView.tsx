@@ -10,8 +10,8 @@ import {
   sameTokenLook,
   tokenFrame,
   tokenPictureUrl,
-  type ViewerKind,
 } from '../geometry/tokens';
+import type { Role } from '../../protocol/records';
 import type { TokenRecord } from '../model/records';
 import { useCacheInvalidation } from './CachedGroup';
 import { useImage } from './images';
@@ -21,7 +21,7 @@ export interface TokenViewProps {
   gridSize: number;
   offsetX: number;
   offsetY: number;
-  viewer: ViewerKind;
+  viewer: Role;
   selected: boolean;
   currentTurn: boolean;
   playerTokenId: number | null;

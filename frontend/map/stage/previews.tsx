@@ -9,7 +9,7 @@ import { mapPx } from '../geometry/units';
 import { DEFAULT_TEMPLATE_COLOUR, type TemplateType, type ZoneType } from '../model/records';
 import type { ToolState } from '../tools/machine';
 import { TemplatePreviewShape } from './shapes';
-import { useSlice, type Store } from './store';
+import { useSlice, type Store } from '../../shared/store';
 
 const EDIT = 'rgba(255,210,50,0.95)';
 const EDIT_FILL = 'rgba(255,210,50,0.06)';

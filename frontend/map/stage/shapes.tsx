@@ -33,7 +33,7 @@ import {
 import { draggedSpawn, type ToolState } from '../tools/machine';
 import { useCacheInvalidation } from './CachedGroup';
 import { useImage } from './images';
-import { useSlice, type Store } from './store';
+import { useSlice, type Store } from '../../shared/store';
 
 /** Plugin nodes: elements of the canvas binding, or ready-made scene-graph nodes. */
 export function PluginNodes({ nodes }: { nodes: readonly unknown[] }) {

@@ -1,10 +1,11 @@
 // Vision for one map stage: what the viewer's tokens see, computed when the
 // records change (never per frame), and handed to the stage as the overlay
 // canvases plus the label and invisible-token decisions.
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { effectiveMapSize, makeGrid, tokenCentre, type Grid } from '../geometry/grid';
 import type { TokenRecord } from '../model/records';
-import { pluginRegistry, waterOverlayTemplateIds } from '../../plugins/registry';
+import { pluginRegistry, waterOverlayTemplateIds, type PluginRegistry } from '../../plugins/registry';
+import type { Role } from '../../protocol/records';
 import { useRegistryVersion } from '../../plugins/react';
 import {
   blackedOutZones,
@@ -24,42 +25,17 @@ import {
   type VisionScene,
 } from '../vision';
 import { useImage } from './images';
-import type { MapStageProps, OverlayContext } from './MapStage';
+import type { OverlayContext, StageVision } from './MapStage';
+import type { StageScene } from './scene';
 import { recordOverlayTime } from './overlay-meter';
 import type { VisionFrame } from './overlay-paint';
 import { VisionOverlays } from './VisionOverlays';
 
-/** The stage's own records and viewer, plus the fog's settings. */
-export type VisionInputs = Pick<
-  MapStageProps,
-  | 'mapUrl'
-  | 'mapWidth'
-  | 'mapHeight'
-  | 'gridSize'
-  | 'tokens'
-  | 'isPlayer'
-  | 'isSpectator'
-  | 'playerTokenId'
-  | 'walls'
-  | 'doors'
-  | 'lights'
-  | 'magicalDarkness'
-  | 'spellTemplates'
-  | 'fogOfWar'
-  | 'registry'
-> & {
-  fowBlur?: number;
-  fowColor?: string;
-  ambientLight?: string;
+export interface VisionOptions {
   /** The engine to compute with; one per stage unless given (the benchmark passes the plain one). */
   engine?: VisionEngine;
-};
-
-/** What the stage takes from vision: spread these into its props. */
-export interface VisionStageProps {
-  revealsInvisible: (tokenId: number) => boolean;
-  labelShown: (tokenId: number) => boolean;
-  overlays: (context: OverlayContext) => ReactNode;
+  /** The page's plugin registry unless given. */
+  registry?: PluginRegistry;
 }
 
 const EMPTY: readonly never[] = Object.freeze([]);
@@ -89,37 +65,24 @@ function timedCompute(engine: VisionEngine, scene: VisionScene, sources: readonl
   return out;
 }
 
-export function useVision(inputs: VisionInputs): VisionStageProps & { frame: VisionFrame } {
-  const {
-    mapUrl,
-    gridSize,
-    tokens,
-    isPlayer,
-    isSpectator = false,
-    playerTokenId = null,
-    walls = EMPTY,
-    doors = EMPTY,
-    lights = EMPTY,
-    magicalDarkness = EMPTY,
-    spellTemplates = EMPTY,
-    fogOfWar = false,
-    fowBlur = 16,
-    fowColor = '#000000',
-    ambientLight = 'bright',
-    registry = pluginRegistry,
-  } = inputs;
+/** What the viewer's tokens see of the scene, for the stage that draws it (pass it as its `vision`). */
+export function useVision(stage: StageScene, role: Role, options: VisionOptions = {}): StageVision & { frame: VisionFrame } {
+  const { mapUrl, gridSize, tokens, playerTokenId, walls, doors, lights, zones: magicalDarkness, templates: spellTemplates, fogOfWar, fowBlur, fowColor, ambientLight } = stage;
+  const registry = options.registry ?? pluginRegistry;
+  const isPlayer = role !== 'dm';
+  const isSpectator = role === 'spectator';
   const registryVersion = useRegistryVersion(registry);
   // The same size the stage lays the map out with: the image is loaded once per URL.
   const { image } = useImage(mapUrl);
-  const size = effectiveMapSize({ naturalWidth: image?.naturalWidth, naturalHeight: image?.naturalHeight, mapWidth: inputs.mapWidth, mapHeight: inputs.mapHeight });
+  const size = effectiveMapSize({ naturalWidth: image?.naturalWidth, naturalHeight: image?.naturalHeight, mapWidth: stage.mapWidth ?? undefined, mapHeight: stage.mapHeight ?? undefined });
   const width = size.width as number;
   const height = size.height as number;
   const grid = useMemo(() => makeGrid(size, gridSize), [width, height, gridSize]); // eslint-disable-line react-hooks/exhaustive-deps
-  const [engine] = useState(() => inputs.engine ?? new VisionEngine());
+  const [engine] = useState(() => options.engine ?? new VisionEngine());
 
   const sources = useMemo(
-    () => visionSources(tokens, { fogOfWar, isPlayer, isSpectator, playerTokenId }, grid),
-    [tokens, fogOfWar, isPlayer, isSpectator, playerTokenId, grid],
+    () => visionSources(tokens, { fogOfWar, role, playerTokenId }, grid),
+    [tokens, fogOfWar, role, playerTokenId, grid],
   );
   const scene = useMemo<VisionScene>(
     () => ({ width, height, gridSize: grid.size, walls, doors, lights, magicalDarkness, tokens, ambientLight }),

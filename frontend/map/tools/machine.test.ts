@@ -11,7 +11,7 @@ import {
   normaliseZone,
   normaliseLight,
 } from '../model/records';
-import type { Call, CallbackName } from './callbacks';
+import type { StageIntent, StageIntentType } from './intents';
 import { INITIAL_TOOL_STATE, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from './machine';
 import type { ToolId } from './tools';
 
@@ -22,7 +22,7 @@ const at = (x: number, y: number) => ({ x: screenPx(x), y: screenPx(y) });
 function context(over: Partial<ToolContext> = {}): ToolContext {
   return {
     tool: 'pan',
-    isDm: true,
+    role: 'dm',
     camera: cam(),
     grid,
     tokens: [],
@@ -37,7 +37,7 @@ function context(over: Partial<ToolContext> = {}): ToolContext {
     selectedTerrainId: null,
     placingToken: false,
     pendingTerrain: null,
-    has: () => true,
+    may: () => true,
     ...over,
   };
 }
@@ -52,61 +52,63 @@ const click = (x: number, y: number): ToolEvent[] => [press(x, y), release(x, y)
 function run(events: ToolEvent[], over: Partial<ToolContext> = {}, start: ToolState = INITIAL_TOOL_STATE) {
   let ctx = context(over);
   let state = start;
-  const calls: Call[] = [];
+  const intents: StageIntent[] = [];
   for (const e of events) {
     const out = step(state, e, ctx);
     state = out.state;
-    calls.push(...out.calls);
+    intents.push(...out.intents);
     if (out.camera) ctx = { ...ctx, camera: out.camera };
   }
-  return { state, calls, camera: ctx.camera };
+  return { state, intents, camera: ctx.camera };
 }
 
-const names = (calls: Call[]) => calls.map((c) => c.name);
-const only = (calls: Call[], name: CallbackName) => calls.filter((c) => c.name === name).map((c) => c.args);
+const names = (intents: StageIntent[]) => intents.map((i) => i.type);
+/** The fields of each intent of one type, in their written order. */
+const fields = ({ type: _type, ...rest }: StageIntent) => Object.values(rest);
+const only = (intents: StageIntent[], type: StageIntentType) => intents.filter((i) => i.type === type).map(fields);
 
 const token = (id: number, col: number, row: number, size = 'medium') => normaliseToken({ id, grid_col: col, grid_row: row, size })!;
 
 describe('drag tools', () => {
   it.each<[ToolId, ToolEvent[], string, unknown]>([
-    ['wall-line', drag(10, 10, 14, 10), 'onWallAdd', undefined],
-    ['wall-line', drag(10, 10, 16, 10), 'onWallAdd', { type: 'line', points: [10, 10, 16, 10] }],
-    ['wall-rect', drag(0, 0, 40, 30), 'onWallAdd', { type: 'rect', points: [0, 0, 40, 30] }],
-    ['wall-circle', drag(100, 100, 130, 140), 'onWallAdd', { type: 'circle', points: [100, 100, 50] }],
-    ['wall-ledge', drag(0, 0, 0, 20), 'onWallAdd', { type: 'ledge', points: [0, 0, 0, 20] }],
-    ['door-std', drag(0, 0, 50, 0), 'onDoorAdd', { style: 'standard', points: [0, 0, 50, 0] }],
-    ['door-heavy', drag(0, 0, 5, 0), 'onDoorAdd', undefined],
-    ['door-port', drag(0, 0, 0, 50), 'onDoorAdd', { style: 'portcullis', points: [0, 0, 0, 50] }],
-    ['light', drag(100, 100, 100, 70.4), 'onLightAdd', { x: 100, y: 100, brightRadius: 30, dimRadius: 59, direction: -90 }],
-    ['magical-darkness', drag(0, 0, 30, 40), 'onMagicalDarknessAdd', { x: 0, y: 0, radius: 50, zoneType: 'darkness' }],
-    ['heavy-fog', drag(0, 0, 3, 4), 'onMagicalDarknessAdd', undefined],
-    ['water-circle', drag(0, 0, 6, 0), 'onMagicalDarknessAdd', { x: 0, y: 0, radius: 6, zoneType: 'water' }],
-    ['tpl-circle', drag(200, 200, 200, 300), 'onTemplatePlace', { type: 'circle', points: [200, 200, 100] }],
-    ['tpl-cone', drag(200, 200, 300, 200), 'onTemplatePlace', { type: 'cone', points: [200, 200, 300, 200] }],
-    ['tpl-line', drag(0, 0, 300, 0), 'onTemplatePlace', { type: 'line', points: [0, 0, 300, 0] }],
-    ['tpl-square', drag(10, 10, 60, 70), 'onTemplatePlace', { type: 'square', points: [10, 10, 60, 70] }],
-    ['tpl-square', drag(10, 10, 13, 13), 'onTemplatePlace', undefined],
+    ['wall-line', drag(10, 10, 14, 10), 'addWall', undefined],
+    ['wall-line', drag(10, 10, 16, 10), 'addWall', { type: 'line', points: [10, 10, 16, 10] }],
+    ['wall-rect', drag(0, 0, 40, 30), 'addWall', { type: 'rect', points: [0, 0, 40, 30] }],
+    ['wall-circle', drag(100, 100, 130, 140), 'addWall', { type: 'circle', points: [100, 100, 50] }],
+    ['wall-ledge', drag(0, 0, 0, 20), 'addWall', { type: 'ledge', points: [0, 0, 0, 20] }],
+    ['door-std', drag(0, 0, 50, 0), 'addDoor', { style: 'standard', points: [0, 0, 50, 0] }],
+    ['door-heavy', drag(0, 0, 5, 0), 'addDoor', undefined],
+    ['door-port', drag(0, 0, 0, 50), 'addDoor', { style: 'portcullis', points: [0, 0, 0, 50] }],
+    ['light', drag(100, 100, 100, 70.4), 'addLight', { x: 100, y: 100, brightRadius: 30, dimRadius: 59, direction: -90 }],
+    ['magical-darkness', drag(0, 0, 30, 40), 'addZone', { x: 0, y: 0, radius: 50, zoneType: 'darkness' }],
+    ['heavy-fog', drag(0, 0, 3, 4), 'addZone', undefined],
+    ['water-circle', drag(0, 0, 6, 0), 'addZone', { x: 0, y: 0, radius: 6, zoneType: 'water' }],
+    ['tpl-circle', drag(200, 200, 200, 300), 'placeTemplate', { type: 'circle', points: [200, 200, 100] }],
+    ['tpl-cone', drag(200, 200, 300, 200), 'placeTemplate', { type: 'cone', points: [200, 200, 300, 200] }],
+    ['tpl-line', drag(0, 0, 300, 0), 'placeTemplate', { type: 'line', points: [0, 0, 300, 0] }],
+    ['tpl-square', drag(10, 10, 60, 70), 'placeTemplate', { type: 'square', points: [10, 10, 60, 70] }],
+    ['tpl-square', drag(10, 10, 13, 13), 'placeTemplate', undefined],
   ])('%s drag, case %#', (tool, events, name, args) => {
-    const { calls, state } = run(events, { tool });
-    expect(only(calls, name as CallbackName)).toEqual(args === undefined ? [] : [[args]]);
+    const { intents, state } = run(events, { tool });
+    expect(only(intents, name as StageIntentType)).toEqual(args === undefined ? [] : [[args]]);
     expect(state.drag).toBeNull();
   });
 
   it('previews a drag without reporting anything until the release', () => {
-    const { calls, state } = run([press(0, 0), moveTo(60, 0)], { tool: 'wall-line' });
-    expect(calls).toEqual([]);
+    const { intents, state } = run([press(0, 0), moveTo(60, 0)], { tool: 'wall-line' });
+    expect(intents).toEqual([]);
     expect(state.drag).toMatchObject({ kind: 'wall', start: { x: 0, y: 0 } });
     expect(state.pointer).toEqual({ x: 60, y: 0 });
   });
 
   it('measures drags in map pixels: at zoom 2 a 10-pixel screen drag is 5 map pixels and creates nothing', () => {
-    expect(run(drag(0, 0, 10, 0), { tool: 'wall-line', camera: cam(2) }).calls).toEqual([]);
-    expect(run(drag(0, 0, 12, 0), { tool: 'wall-line', camera: cam(2) }).calls).toHaveLength(1);
+    expect(run(drag(0, 0, 10, 0), { tool: 'wall-line', camera: cam(2) }).intents).toEqual([]);
+    expect(run(drag(0, 0, 12, 0), { tool: 'wall-line', camera: cam(2) }).intents).toHaveLength(1);
   });
 
   it('creates nothing when the view passed no callback for it', () => {
-    const { calls, state } = run(drag(0, 0, 100, 0), { tool: 'wall-line', has: (n) => n !== 'onWallAdd' });
-    expect(calls).toEqual([]);
+    const { intents, state } = run(drag(0, 0, 100, 0), { tool: 'wall-line', may: (n) => n !== 'addWall' });
+    expect(intents).toEqual([]);
     expect(state.drag).toBeNull();
   });
 });
@@ -115,16 +117,16 @@ describe('polygons', () => {
   const square = [...click(0, 0), ...click(100, 0), ...click(100, 100)];
 
   it('closes a wall polygon on a click within 20 screen pixels of its first point, without adding the click', () => {
-    const { calls, state } = run([...square, ...click(15, 12)], { tool: 'wall-polygon' });
-    expect(only(calls, 'onWallAdd')).toEqual([[{ type: 'polygon', points: [0, 0, 100, 0, 100, 100] }]]);
+    const { intents, state } = run([...square, ...click(15, 12)], { tool: 'wall-polygon' });
+    expect(only(intents, 'addWall')).toEqual([[{ type: 'polygon', points: [0, 0, 100, 0, 100, 100] }]]);
     expect(state.wallPolygon).toEqual([]);
   });
 
   it('at zoom 2 the closing distance is 10 map pixels', () => {
     const closeAt = (x: number) => run([...square.map((e) => ('at' in e ? { ...e, at: at(e.at.x * 2, e.at.y * 2) } : e)), ...click(x, 0)], { tool: 'wall-polygon', camera: cam(2) });
-    expect(only(closeAt(19).calls, 'onWallAdd')).toHaveLength(1);
+    expect(only(closeAt(19).intents, 'addWall')).toHaveLength(1);
     const open = closeAt(22);
-    expect(open.calls).toEqual([]);
+    expect(open.intents).toEqual([]);
     expect(open.state.wallPolygon).toHaveLength(4);
   });
 
@@ -132,23 +134,23 @@ describe('polygons', () => {
     ['three points', square, [[{ type: 'polygon', points: [0, 0, 100, 0, 100, 100] }]]],
     ['two points', [...click(0, 0), ...click(100, 0)], []],
   ])('Escape with %s finishes or drops the wall polygon', (_n, events, added) => {
-    const { calls, state } = run([...events, { type: 'key', key: 'Escape' }], { tool: 'wall-polygon' });
-    expect(only(calls, 'onWallAdd')).toEqual(added);
+    const { intents, state } = run([...events, { type: 'key', key: 'Escape' }], { tool: 'wall-polygon' });
+    expect(only(intents, 'addWall')).toEqual(added);
     expect(state.wallPolygon).toEqual([]);
   });
 
   it('Enter finishes a wall polygon of three points and ignores fewer', () => {
-    expect(only(run([...square, { type: 'key', key: 'Enter' }], { tool: 'wall-polygon' }).calls, 'onWallAdd')).toHaveLength(1);
+    expect(only(run([...square, { type: 'key', key: 'Enter' }], { tool: 'wall-polygon' }).intents, 'addWall')).toHaveLength(1);
     const two = run([...click(0, 0), ...click(9, 9), { type: 'key', key: 'Enter' }], { tool: 'wall-polygon' });
-    expect(two.calls).toEqual([]);
+    expect(two.intents).toEqual([]);
     expect(two.state.wallPolygon).toHaveLength(2);
   });
 
   it('a zone polygon keeps the kind of the tool it was begun with across zone tools', () => {
     let { state } = run(square, { tool: 'fog-polygon' });
     state = step(state, { type: 'tool', previous: 'fog-polygon' }, context({ tool: 'water-polygon' })).state;
-    const { calls } = run(click(10, 5), { tool: 'water-polygon' }, state);
-    expect(only(calls, 'onMagicalDarknessAdd')).toEqual([
+    const { intents } = run(click(10, 5), { tool: 'water-polygon' }, state);
+    expect(only(intents, 'addZone')).toEqual([
       [{ zoneType: 'heavy-fog', shape: 'polygon', x: 0, y: 0, radius: 0, polyPoints: [0, 0, 100, 0, 100, 100] }],
     ]);
   });
@@ -158,12 +160,12 @@ describe('polygons', () => {
     expect(step(zone, { type: 'tool', previous: 'darkness-polygon' }, context({ tool: 'pan' })).state.zonePolygon).toBeNull();
     const wall = run(square, { tool: 'wall-polygon' }).state;
     const out = step(wall, { type: 'tool', previous: 'wall-polygon' }, context({ tool: 'pan' }));
-    expect(names(out.calls)).toEqual(['onWallAdd']);
+    expect(names(out.intents)).toEqual(['addWall']);
   });
 
   it('collects a named spawn area on presses and reports it in cells on Enter; a click near the first point does not close it', () => {
-    const { calls, state } = run([...square, ...click(2, 2), { type: 'key', key: 'Enter' }], { tool: 'spawn-named' });
-    expect(only(calls, 'onSpawnNamedAdd')).toEqual([[[{ col: 0, row: 0 }, { col: 2, row: 0 }, { col: 2, row: 2 }, { col: 0.04, row: 0.04 }]]]);
+    const { intents, state } = run([...square, ...click(2, 2), { type: 'key', key: 'Enter' }], { tool: 'spawn-named' });
+    expect(only(intents, 'addNamedSpawn')).toEqual([[[{ col: 0, row: 0 }, { col: 2, row: 0 }, { col: 2, row: 2 }, { col: 0.04, row: 0.04 }]]]);
     expect(state.spawnPolygon).toEqual([]);
     expect(run([...square, { type: 'key', key: 'Escape' }], { tool: 'spawn-named' }).state.spawnPolygon).toEqual([]);
   });
@@ -174,35 +176,35 @@ describe('erasers and pickers', () => {
   const doors = [normaliseDoor({ id: 2, points: [0, 30, 100, 30] })!];
 
   it.each([
-    ['the wall at equal distance', 50, 20, [['onWallDelete', 1]]],
-    ['the nearer door', 50, 25, [['onDoorDelete', 2]]],
+    ['the wall at equal distance', 50, 20, [['deleteWall', 1]]],
+    ['the nearer door', 50, 25, [['deleteDoor', 2]]],
     ['nothing beyond 20 screen pixels', 50, 60, []],
   ])('the wall eraser picks %s', (_n, x, y, want) => {
-    const { calls } = run(click(x, y), { tool: 'wall-erase', walls, doors });
-    expect(calls.map((c) => [c.name, ...c.args])).toEqual(want);
+    const { intents } = run(click(x, y), { tool: 'wall-erase', walls, doors });
+    expect(intents.map((i) => [i.type, ...fields(i)])).toEqual(want);
   });
 
   it('the wall eraser measures a circle wall to its rim', () => {
     const ring = [normaliseWall({ id: 9, type: 'circle', points: [500, 500, 100] })!];
-    expect(names(run(click(500, 500), { tool: 'wall-erase', walls: ring }).calls)).toEqual([]);
-    expect(names(run(click(610, 500), { tool: 'wall-erase', walls: ring }).calls)).toEqual(['onWallDelete']);
+    expect(names(run(click(500, 500), { tool: 'wall-erase', walls: ring }).intents)).toEqual([]);
+    expect(names(run(click(610, 500), { tool: 'wall-erase', walls: ring }).intents)).toEqual(['deleteWall']);
   });
 
   it.each<[ToolId, number, string]>([
-    ['light-edit', 59, 'onLightSelect'],
-    ['light-erase', 39, 'onLightDelete'],
+    ['light-edit', 59, 'editLight'],
+    ['light-erase', 39, 'deleteLight'],
   ])('%s picks the nearest light within its distance', (tool, d, name) => {
     const lights = [normaliseLight({ id: 3, x: 200, y: 200 })!, normaliseLight({ id: 4, x: 200 + d + 30, y: 200 })!];
-    const hit = run(click(200 + d, 200), { tool, lights }).calls.filter((c) => c.name === name);
+    const hit = run(click(200 + d, 200), { tool, lights }).intents.filter((i) => i.type === name);
     expect(hit).toHaveLength(1);
-    expect(run(click(200 - d - 2, 200), { tool, lights }).calls.filter((c) => c.name === name)).toEqual([]);
+    expect(run(click(200 - d - 2, 200), { tool, lights }).intents.filter((i) => i.type === name)).toEqual([]);
   });
 
   it('the zone eraser takes a zone containing the point first, else the nearest centre within 40 screen pixels', () => {
     const zones = [normaliseZone({ id: 5, x: 300, y: 300, radius: 10 })!, normaliseZone({ id: 6, shape: 'polygon', poly_points: [0, 0, 100, 0, 100, 100, 0, 100] })!];
-    expect(only(run(click(50, 50), { tool: 'darkness-erase', zones }).calls, 'onMagicalDarknessDelete')).toEqual([[6]]);
-    expect(only(run(click(335, 300), { tool: 'darkness-erase', zones }).calls, 'onMagicalDarknessDelete')).toEqual([[5]]);
-    expect(run(click(345, 300), { tool: 'darkness-erase', zones }).calls).toEqual([]);
+    expect(only(run(click(50, 50), { tool: 'darkness-erase', zones }).intents, 'deleteZone')).toEqual([[6]]);
+    expect(only(run(click(335, 300), { tool: 'darkness-erase', zones }).intents, 'deleteZone')).toEqual([[5]]);
+    expect(run(click(345, 300), { tool: 'darkness-erase', zones }).intents).toEqual([]);
   });
 
   it('the feather tool opens its slider on a water or fog zone and reports changes', () => {
@@ -211,7 +213,7 @@ describe('erasers and pickers', () => {
     expect(state.feather).toEqual({ zoneId: 8, value: 12 });
     const out = step(state, { type: 'feather', value: 30 }, context({ tool: 'zone-feather', zones }));
     expect(out.state.feather).toEqual({ zoneId: 8, value: 30 });
-    expect(out.calls).toEqual([{ name: 'onZoneFeatherChange', args: [8, 30] }]);
+    expect(out.intents).toEqual([{ type: 'setZoneFeather', zoneId: 8, value: 30 }]);
     expect(step(out.state, { type: 'tool', previous: 'zone-feather' }, context({ tool: 'pan' })).state.feather).toBeNull();
   });
 });
@@ -223,19 +225,19 @@ describe('templates', () => {
   ];
 
   it('tpl-edit moves a circle by its centre only and reports the new points on release', () => {
-    const { calls } = run(drag(110, 100, 160, 130), { tool: 'tpl-edit', templates });
-    expect(calls).toEqual([{ name: 'onTemplateUpdate', args: [{ id: 1, points: [150, 130, 40] }] }]);
+    const { intents } = run(drag(110, 100, 160, 130), { tool: 'tpl-edit', templates });
+    expect(intents).toEqual([{ type: 'updateTemplate', template: { id: 1, points: [150, 130, 40] } }]);
   });
 
   it('tpl-edit shows the template at its live place while dragging and selects it on a click', () => {
     const { state } = run([press(350, 303), moveTo(360, 313)], { tool: 'tpl-edit', templates });
     expect(movingTemplate(state)).toEqual({ id: 2, points: [310, 310, 410, 310] });
-    expect(run(click(350, 303), { tool: 'tpl-edit', templates }).calls).toEqual([{ name: 'onTemplateSelect', args: [2] }]);
+    expect(run(click(350, 303), { tool: 'tpl-edit', templates }).intents).toEqual([{ type: 'selectTemplate', templateId: 2 }]);
   });
 
   it('tpl-erase deletes the nearest template within 30 screen pixels', () => {
-    expect(only(run(click(165, 100), { tool: 'tpl-erase', templates }).calls, 'onTemplateDelete')).toEqual([[1]]);
-    expect(only(run(click(175, 100), { tool: 'tpl-erase', templates }).calls, 'onTemplateDelete')).toEqual([]);
+    expect(only(run(click(165, 100), { tool: 'tpl-erase', templates }).intents, 'deleteTemplate')).toEqual([[1]]);
+    expect(only(run(click(175, 100), { tool: 'tpl-erase', templates }).intents, 'deleteTemplate')).toEqual([]);
   });
 });
 
@@ -243,18 +245,18 @@ describe('move tool', () => {
   const tokens = [token(1, 0, 0), token(2, 4, 4), token(3, 8, 0, 'large')];
 
   it('drags a token by the pointer movement, unsnapped, and reports its cell', () => {
-    const { calls } = run(drag(10, 10, 35, 110), { tool: 'move', tokens });
-    expect(calls).toEqual([{ name: 'onTokenMove', args: [1, 0.5, 2] }]);
+    const { intents } = run(drag(10, 10, 35, 110), { tool: 'move', tokens });
+    expect(intents).toEqual([{ type: 'moveToken', tokenId: 1, col: 0.5, row: 2 }]);
   });
 
   it('draws drag ghosts while moving and changes no record', () => {
-    const { state, calls } = run([press(210, 210), moveTo(260, 215)], { tool: 'move', tokens });
-    expect(calls).toEqual([]);
+    const { state, intents } = run([press(210, 210), moveTo(260, 215)], { tool: 'move', tokens });
+    expect(intents).toEqual([]);
     expect(dragGhosts(state, grid)).toEqual(new Map([[2, { x: 250, y: 205 }]]));
   });
 
   it('a click on a token selects it', () => {
-    expect(run(click(12, 12), { tool: 'move', tokens }).calls).toEqual([{ name: 'onTokenSelect', args: [1] }]);
+    expect(run(click(12, 12), { tool: 'move', tokens }).intents).toEqual([{ type: 'selectToken', tokenId: 1 }]);
   });
 
   it('box-selects the tokens whose centres lie inside, additively with Shift', () => {
@@ -268,11 +270,11 @@ describe('move tool', () => {
 
   it('pressing on a token of the multi-selection drags the whole selection with the selected token', () => {
     const { state } = run(drag(260, 260, 0, 0), { tool: 'move', tokens });
-    const { calls } = run(drag(210, 210, 260, 210), { tool: 'move', tokens, selectedTokenId: 3 }, state);
-    expect(calls).toEqual([
-      { name: 'onTokenMove', args: [3, 9, 0] },
-      { name: 'onTokenMove', args: [2, 5, 4] },
-      { name: 'onTokenMove', args: [1, 1, 0] },
+    const { intents } = run(drag(210, 210, 260, 210), { tool: 'move', tokens, selectedTokenId: 3 }, state);
+    expect(intents).toEqual([
+      { type: 'moveToken', tokenId: 3, col: 9, row: 0 },
+      { type: 'moveToken', tokenId: 2, col: 5, row: 4 },
+      { type: 'moveToken', tokenId: 1, col: 1, row: 0 },
     ]);
   });
 
@@ -280,31 +282,31 @@ describe('move tool', () => {
     const { state } = run(drag(260, 260, 0, 0), { tool: 'move', tokens });
     expect(state.selection).toEqual([1, 2]);
     const out = run(drag(410, 10, 460, 10), { tool: 'move', tokens }, state);
-    expect(out.calls).toEqual([{ name: 'onTokenMove', args: [3, 9, 0] }]);
+    expect(out.intents).toEqual([{ type: 'moveToken', tokenId: 3, col: 9, row: 0 }]);
     expect(out.state.selection).toEqual([]);
   });
 
   it('a click on empty map clears the selection, placing first when something waits to be placed', () => {
     const { state } = run(drag(260, 260, 0, 0), { tool: 'move', tokens });
     const out = run(click(777, 777), { tool: 'move', tokens, placingToken: true }, state);
-    expect(out.calls).toEqual([
-      { name: 'onMapClick', args: [15, 15] },
-      { name: 'onTokenSelect', args: [null] },
+    expect(out.intents).toEqual([
+      { type: 'placeToken', col: 15, row: 15 },
+      { type: 'selectToken', tokenId: null },
     ]);
     expect(out.state.selection).toEqual([]);
   });
 
   it('a click on a door in the move tool does not toggle it; in the pan tool it does', () => {
     const doors = [normaliseDoor({ id: 4, points: [500, 500, 550, 500] })!];
-    expect(names(run(click(520, 505), { tool: 'move', doors }).calls)).toEqual(['onTokenSelect']);
-    expect(run(click(520, 505), { tool: 'pan', doors }).calls).toEqual([{ name: 'onDoorToggle', args: [4] }]);
+    expect(names(run(click(520, 505), { tool: 'move', doors }).intents)).toEqual(['selectToken']);
+    expect(run(click(520, 505), { tool: 'pan', doors }).intents).toEqual([{ type: 'toggleDoor', doorId: 4 }]);
   });
 
   it('drags a named spawn point (DM) and reports where the pointer put it', () => {
     const spawnPoints = [normaliseNamedSpawnPoint({ id: 9, grid_col: 10, grid_row: 10, radius: 1 })!];
-    const { calls } = run(drag(510, 500, 610, 525), { tool: 'move', spawnPoints });
-    expect(calls).toEqual([{ name: 'onSpawnPointMove', args: [9, 12.2, 10.5] }]);
-    expect(run(drag(500, 500, 504, 504), { tool: 'move', spawnPoints }).calls).toEqual([]);
+    const { intents } = run(drag(510, 500, 610, 525), { tool: 'move', spawnPoints });
+    expect(intents).toEqual([{ type: 'moveNamedSpawn', spawnId: 9, col: 12.2, row: 10.5 }]);
+    expect(run(drag(500, 500, 504, 504), { tool: 'move', spawnPoints }).intents).toEqual([]);
   });
 });
 
@@ -318,36 +320,36 @@ describe('pan, measure and camera', () => {
     const right = (b: number, x: number, y: number, type: 'press' | 'release') => ({ type, button: b, at: at(x, y), shift: false }) as ToolEvent;
     const moved = run([right(2, 10, 10, 'press'), moveTo(40, 10), { type: 'contextmenu', at: at(40, 10), client: { x: 40, y: 10 } }], { tool: 'wall-line', tokens });
     expect(moved.camera).toEqual(cam(1, 30, 0));
-    expect(moved.calls).toEqual([]);
+    expect(moved.intents).toEqual([]);
     const still = run([right(2, 10, 10, 'press'), { type: 'contextmenu', at: at(10, 10), client: { x: 11, y: 12 } }], { tool: 'wall-line', tokens });
-    expect(still.calls).toEqual([{ name: 'onTokenContextMenu', args: [1, 11, 12] }]);
+    expect(still.intents).toEqual([{ type: 'tokenMenu', tokenId: 1, clientX: 11, clientY: 12 }]);
   });
 
   it('the context menu flips a door within 14 screen pixels', () => {
     const doors = [normaliseDoor({ id: 4, points: [500, 500, 550, 500] })!];
-    expect(run([{ type: 'contextmenu', at: at(520, 512), client: { x: 0, y: 0 } }], { doors }).calls).toEqual([{ name: 'onDoorFlip', args: [4] }]);
+    expect(run([{ type: 'contextmenu', at: at(520, 512), client: { x: 0, y: 0 } }], { doors }).intents).toEqual([{ type: 'flipDoor', doorId: 4 }]);
   });
 
   it('measures from press to pointer, reports each change, keeps the result after release and clears it when another tool is chosen', () => {
-    const { calls, state } = run(drag(0, 0, 300, 0), { tool: 'ruler' });
+    const { intents, state } = run(drag(0, 0, 300, 0), { tool: 'ruler' });
     const ruler = { type: 'ruler', start: { x: 0, y: 0 }, end: { x: 300, y: 0 } };
-    expect(only(calls, 'onMeasureChange')).toEqual([[{ type: 'ruler', start: { x: 0, y: 0 }, end: { x: 0, y: 0 } }], [ruler]]);
+    expect(only(intents, 'measure')).toEqual([[{ type: 'ruler', start: { x: 0, y: 0 }, end: { x: 0, y: 0 } }], [ruler]]);
     expect(state.measurement).toEqual(ruler);
     const off = step(state, { type: 'tool', previous: 'ruler' }, context({ tool: 'pan' }));
-    expect(off.calls).toEqual([{ name: 'onMeasureChange', args: [null] }]);
+    expect(off.intents).toEqual([{ type: 'measure', measurement: null }]);
     expect(off.state.measurement).toBeNull();
-    expect(step(INITIAL_TOOL_STATE, { type: 'mount' }, context()).calls).toEqual([{ name: 'onMeasureChange', args: [null] }]);
+    expect(step(INITIAL_TOOL_STATE, { type: 'mount' }, context()).intents).toEqual([{ type: 'measure', measurement: null }]);
   });
 
   it('plugin click handlers see the press in map pixels and can consume it', () => {
     const seen: unknown[] = [];
-    const { calls } = run(drag(20, 20, 120, 20), {
+    const { intents } = run(drag(20, 20, 120, 20), {
       tool: 'wall-line',
       camera: cam(2),
       mapClick: (c) => (seen.push(c), true),
     });
     expect(seen).toEqual([{ x: 10, y: 10, tool: 'wall-line', isPlayer: false }]);
-    expect(calls).toEqual([]);
+    expect(intents).toEqual([]);
   });
 });
 
@@ -355,46 +357,46 @@ describe('terrain (DM, any tool)', () => {
   const terrain = [normaliseTerrainPiece({ id: 1, lib_image_path: 'a.png', grid_col: 2, grid_row: 2, width: 2, height: 1 })!];
 
   it('a press on a piece selects and drags it even with a wall tool, unless a token covers the point', () => {
-    const { calls } = run(drag(110, 110, 160, 110), { tool: 'wall-line', terrain });
-    expect(calls).toEqual([
-      { name: 'onTerrainSelect', args: [1] },
-      { name: 'onTerrainMove', args: [1, 3, 2, true] },
-      { name: 'onTerrainMove', args: [1, 3, 2, false] },
+    const { intents } = run(drag(110, 110, 160, 110), { tool: 'wall-line', terrain });
+    expect(intents).toEqual([
+      { type: 'selectTerrain', pieceId: 1 },
+      { type: 'moveTerrain', pieceId: 1, col: 3, row: 2, live: true },
+      { type: 'moveTerrain', pieceId: 1, col: 3, row: 2, live: false },
     ]);
     const covered = run(drag(110, 110, 160, 110), { tool: 'wall-line', terrain, tokens: [token(5, 2, 2)] });
-    expect(names(covered.calls)).toEqual(['onWallAdd']);
+    expect(names(covered.intents)).toEqual(['addWall']);
   });
 
   it('resizes from the corner handle but never below a quarter cell', () => {
-    const { calls } = run(drag(200, 150, 101, 101), { terrain, selectedTerrainId: 1 });
-    expect(calls.at(-1)).toEqual({ name: 'onTerrainResize', args: [1, { width: 0.25, height: 0.25 }, false] });
+    const { intents } = run(drag(200, 150, 101, 101), { terrain, selectedTerrainId: 1 });
+    expect(intents.at(-1)).toEqual({ type: 'resizeTerrain', pieceId: 1, change: { width: 0.25, height: 0.25 }, live: false });
   });
 
   it('rotates about the centre, snapped to 15° with Shift', () => {
     // Rotate handle at (150, 100 − 9).
-    const { calls } = run([press(150, 91), moveTo(260, 60, true), release(260, 60)], { terrain, selectedTerrainId: 1 });
-    expect(calls).toEqual([
-      { name: 'onTerrainResize', args: [1, { rotation: 60 }, true] },
-      { name: 'onTerrainResize', args: [1, { rotation: 60 }, false] },
+    const { intents } = run([press(150, 91), moveTo(260, 60, true), release(260, 60)], { terrain, selectedTerrainId: 1 });
+    expect(intents).toEqual([
+      { type: 'resizeTerrain', pieceId: 1, change: { rotation: 60 }, live: true },
+      { type: 'resizeTerrain', pieceId: 1, change: { rotation: 60 }, live: false },
     ]);
   });
 
   it('deselects on a press away from every piece and handle, then carries on with the tool', () => {
-    const { calls } = run(click(700, 700), { terrain, selectedTerrainId: 1, tool: 'spawn-point' });
-    expect(calls).toEqual([
-      { name: 'onTerrainSelect', args: [null] },
-      { name: 'onSetSpawnPoint', args: [14, 14] },
-      { name: 'onTokenSelect', args: [null] },
+    const { intents } = run(click(700, 700), { terrain, selectedTerrainId: 1, tool: 'spawn-point' });
+    expect(intents).toEqual([
+      { type: 'selectTerrain', pieceId: null },
+      { type: 'setSpawnPoint', col: 14, row: 14 },
+      { type: 'selectToken', tokenId: null },
     ]);
   });
 
   it('places a pending piece centred on the pointer', () => {
     const pendingTerrain = { id: 3, name: 'Rock', lib_image_path: 'r.png', default_w: 2, default_h: 1, hide_until_revealed: false };
-    expect(run(click(250, 250), { pendingTerrain }).calls).toEqual([{ name: 'onTerrainPlace', args: [pendingTerrain, 4, 4.5] }]);
+    expect(run(click(250, 250), { pendingTerrain }).intents).toEqual([{ type: 'placeTerrain', piece: pendingTerrain, col: 4, row: 4.5 }]);
   });
 
   it('players never touch terrain', () => {
-    expect(names(run(drag(110, 110, 160, 110), { tool: 'pan', terrain, isDm: false }).calls)).toEqual([]);
+    expect(names(run(drag(110, 110, 160, 110), { tool: 'pan', terrain, role: 'player' }).intents)).toEqual([]);
   });
 });
 
@@ -405,7 +407,7 @@ describe('touch', () => {
     let out = run([{ type: 'touchstart', touches: [at(10, 10)] }, { type: 'touchmove', touches: [at(85, 35)] }], { tool: 'move', tokens });
     expect(dragGhosts(out.state, grid).get(1)).toEqual({ x: 75, y: 25 });
     out = run([{ type: 'touchend', touches: [], lifted: at(85, 35) }], { tool: 'move', tokens }, out.state);
-    expect(out.calls).toEqual([{ name: 'onTokenMove', args: [1, 1.5, 0.5] }]);
+    expect(out.intents).toEqual([{ type: 'moveToken', tokenId: 1, col: 1.5, row: 0.5 }]);
   });
 
   it('one finger pans elsewhere and measures in a measuring tool', () => {
@@ -425,7 +427,7 @@ describe('touch', () => {
       ],
       { tool: 'move', tokens },
     );
-    expect(out.calls).toEqual([]);
+    expect(out.intents).toEqual([]);
     expect(out.camera.scale).toBe(2);
     expect(out.camera.panX).toBe(-60);
     expect(out.camera.panY).toBe(-10);

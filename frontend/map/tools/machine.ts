@@ -1,5 +1,5 @@
 // The map stage's input handling as one state machine: pointer, touch and key
-// events in, the next transient tool state, planned callback calls and camera
+// events in, the next transient tool state, the intents it reports and camera
 // moves out. Nothing here touches the page; the stage feeds it events and
 // applies what it returns.
 
@@ -43,7 +43,8 @@ import type {
   ZoneRecord,
   ZoneType,
 } from '../model/records';
-import type { Call, CallbackName } from './callbacks';
+import type { Role } from '../../protocol/records';
+import type { StageIntent, StageIntentType } from './intents';
 import {
   DOOR_TOOLS,
   MEASURE_TOOLS,
@@ -66,8 +67,8 @@ export const MIN_DRAG = 5;
 /** Everything the machine reads besides its own state: the stage's current inputs. */
 export interface ToolContext {
   tool: ToolId;
-  /** The DM console; players and spectators are not. */
-  isDm: boolean;
+  /** Who looks: the DM also handles terrain and spawn points. */
+  role: Role;
   camera: Camera;
   grid: Grid;
   tokens: readonly TokenRecord[];
@@ -82,8 +83,8 @@ export interface ToolContext {
   selectedTerrainId: number | null;
   placingToken: boolean;
   pendingTerrain: TerrainLibraryPiece | null;
-  /** Which callbacks the view passed; a missing one disables what needs it. */
-  has: (name: CallbackName) => boolean;
+  /** Whether the viewer may report this intent; what it may not, the machine does not start. */
+  may: (intent: StageIntentType) => boolean;
   /** The plugins' map click handlers; true when one consumed the press. */
   mapClick?: (click: { x: number; y: number; tool: ToolId; isPlayer: boolean }) => boolean;
 }
@@ -159,12 +160,11 @@ export type ToolEvent =
 
 export interface Step {
   state: ToolState;
-  calls: Call[];
+  intents: StageIntent[];
   /** A new camera when the event panned or zoomed. */
   camera?: Camera;
 }
 
-const call = <K extends CallbackName>(name: K, ...args: Extract<Call, { name: K }>['args']): Call => ({ name, args }) as Call;
 
 const toCell = (grid: Grid, p: Pt) => ({ col: (p.x - grid.offsetX) / grid.size, row: (p.y - grid.offsetY) / grid.size });
 const dist = (a: Pt, b: Pt) => Math.hypot(b.x - a.x, b.y - a.y);
@@ -215,7 +215,7 @@ export function dragPreview(state: ToolState): { kind: Drag['kind']; start: Pt; 
 export function step(state: ToolState, event: ToolEvent, ctx: ToolContext): Step {
   switch (event.type) {
     case 'mount':
-      return ctx.has('onMeasureChange') ? { state, calls: [call('onMeasureChange', null)] } : { state, calls: [] };
+      return ctx.may('measure') ? { state, intents: [{ type: 'measure', measurement: null }] } : { state, intents: [] };
     case 'press':
       return press(state, event.button, event.at, event.shift, ctx);
     case 'move':
@@ -235,10 +235,10 @@ export function step(state: ToolState, event: ToolEvent, ctx: ToolContext): Step
     case 'touchend':
       return touchEnd(state, event.lifted, ctx);
     case 'feather':
-      if (!state.feather) return { state, calls: [] };
+      if (!state.feather) return { state, intents: [] };
       return {
         state: { ...state, feather: { ...state.feather, value: event.value } },
-        calls: [call('onZoneFeatherChange', state.feather.zoneId, event.value)],
+        intents: [{ type: 'setZoneFeather', zoneId: state.feather.zoneId, value: event.value }],
       };
   }
 }
@@ -246,29 +246,29 @@ export function step(state: ToolState, event: ToolEvent, ctx: ToolContext): Step
 // ---------------------------------------------------------------- press
 
 function press(state: ToolState, button: number, at: ScreenPoint, shift: boolean, ctx: ToolContext): Step {
-  if (button === 2) return { state: { ...state, rightPan: { press: at, startPan: ctx.camera, moved: false } }, calls: [] };
-  if (button !== 0) return { state, calls: [] };
+  if (button === 2) return { state: { ...state, rightPan: { press: at, startPan: ctx.camera, moved: false } }, intents: [] };
+  if (button !== 0) return { state, intents: [] };
   const p = screenToMap(ctx.camera, at);
   const { grid } = ctx;
   const zoom = ctx.camera.scale;
-  const calls: Call[] = [];
-  const done = (next: Partial<ToolState>): Step => ({ state: { ...state, pointer: p, ...next }, calls });
+  const intents: StageIntent[] = [];
+  const done = (next: Partial<ToolState>): Step => ({ state: { ...state, pointer: p, ...next }, intents });
   const cell = mapToCell(grid, p);
   const tokenHere = tokenAt(ctx.tokens, grid, p);
 
-  if (ctx.isDm) {
+  if (ctx.role === 'dm') {
     const selected = ctx.terrain.find((t) => t.id === ctx.selectedTerrainId);
     const handle = selected ? terrainHandleAt(terrainFrame(grid, selected), p, 12 / zoom) : undefined;
     const pieceHere = terrainAt(ctx.terrain, grid, p);
-    if (ctx.selectedTerrainId !== null && !ctx.pendingTerrain && !pieceHere && !handle && ctx.has('onTerrainSelect')) {
-      calls.push(call('onTerrainSelect', null));
+    if (ctx.selectedTerrainId !== null && !ctx.pendingTerrain && !pieceHere && !handle && ctx.may('selectTerrain')) {
+      intents.push({ type: 'selectTerrain', pieceId: null });
     }
     if (ctx.pendingTerrain) {
       const piece = ctx.pendingTerrain;
-      if (ctx.has('onTerrainPlace')) calls.push(call('onTerrainPlace', piece, cell.col - piece.default_w / 2, cell.row - piece.default_h / 2));
+      if (ctx.may('placeTerrain')) intents.push({ type: 'placeTerrain', piece, col: cell.col - piece.default_w / 2, row: cell.row - piece.default_h / 2 });
       return done({});
     }
-    if (!tokenHere && selected && handle && ctx.has('onTerrainResize')) {
+    if (!tokenHere && selected && handle && ctx.may('resizeTerrain')) {
       const frame = terrainFrame(grid, selected);
       if (handle === 'rotate') {
         return done({ drag: { kind: 'terrainRotate', press: at, id: selected.id, centre: { x: frame.x + frame.width / 2, y: frame.y + frame.height / 2 }, last: null } });
@@ -276,12 +276,12 @@ function press(state: ToolState, button: number, at: ScreenPoint, shift: boolean
       const size = { width: selected.width, height: selected.height };
       return done({ drag: { kind: 'terrainResize', press: at, id: selected.id, handle, frame, start: size, last: size } });
     }
-    if (!tokenHere && pieceHere && (ctx.has('onTerrainMove') || ctx.has('onTerrainSelect'))) {
+    if (!tokenHere && pieceHere && (ctx.may('moveTerrain') || ctx.may('selectTerrain'))) {
       const start = { col: pieceHere.grid_col, row: pieceHere.grid_row };
-      if (ctx.has('onTerrainSelect')) calls.push(call('onTerrainSelect', pieceHere.id));
+      if (ctx.may('selectTerrain')) intents.push({ type: 'selectTerrain', pieceId: pieceHere.id });
       return done({ drag: { kind: 'terrainMove', press: at, id: pieceHere.id, grab: { col: cell.col - start.col, row: cell.row - start.row }, start, last: start } });
     }
-    if (ctx.tool === 'move' && !tokenHere && ctx.has('onSpawnPointMove')) {
+    if (ctx.tool === 'move' && !tokenHere && ctx.may('moveNamedSpawn')) {
       const spawn = spawnAt(ctx.spawnPoints, grid, p);
       if (spawn) {
         const start = { col: spawn.grid_col, row: spawn.grid_row };
@@ -290,22 +290,22 @@ function press(state: ToolState, button: number, at: ScreenPoint, shift: boolean
     }
   }
 
-  if (ctx.mapClick?.({ x: p.x, y: p.y, tool: ctx.tool, isPlayer: !ctx.isDm })) return done({});
+  if (ctx.mapClick?.({ x: p.x, y: p.y, tool: ctx.tool, isPlayer: ctx.role !== 'dm' })) return done({});
 
   const tool = ctx.tool;
   const click: Drag = { kind: 'click', press: at };
   const wallType = WALL_DRAG_TOOLS[tool];
-  if (wallType) return done({ drag: ctx.has('onWallAdd') ? { kind: 'wall', press: at, type: wallType, start: p } : null });
+  if (wallType) return done({ drag: ctx.may('addWall') ? { kind: 'wall', press: at, type: wallType, start: p } : null });
   const doorStyle = DOOR_TOOLS[tool];
-  if (doorStyle) return done({ drag: ctx.has('onDoorAdd') ? { kind: 'door', press: at, style: doorStyle, start: p } : null });
+  if (doorStyle) return done({ drag: ctx.may('addDoor') ? { kind: 'door', press: at, style: doorStyle, start: p } : null });
   const zoneType = ZONE_CIRCLE_TOOLS[tool];
-  if (zoneType) return done({ drag: ctx.has('onMagicalDarknessAdd') ? { kind: 'zone', press: at, zoneType, start: p } : null });
+  if (zoneType) return done({ drag: ctx.may('addZone') ? { kind: 'zone', press: at, zoneType, start: p } : null });
   const templateType = TEMPLATE_TOOLS[tool];
-  if (templateType) return done({ drag: ctx.has('onTemplatePlace') ? { kind: 'template', press: at, type: templateType, start: p } : null });
+  if (templateType) return done({ drag: ctx.may('placeTemplate') ? { kind: 'template', press: at, type: templateType, start: p } : null });
   const measureType = MEASURE_TOOLS[tool];
   if (measureType) {
     const measurement = { type: measureType, start: p, end: p };
-    if (ctx.has('onMeasureChange')) calls.push(call('onMeasureChange', measurement));
+    if (ctx.may('measure')) intents.push({ type: 'measure', measurement });
     return done({ drag: { kind: 'measure', press: at }, measurement });
   }
   if (tool in ZONE_POLYGON_TOOLS || tool === 'wall-polygon') return done({ drag: click });
@@ -325,31 +325,31 @@ function press(state: ToolState, button: number, at: ScreenPoint, shift: boolean
     }
     case 'wall-erase': {
       const target = eraseTarget(ctx.walls as WallRecord[], ctx.doors as DoorRecord[], p, 20 / zoom);
-      if (target && 'wall' in target && ctx.has('onWallDelete')) calls.push(call('onWallDelete', target.wall.id));
-      else if (target && 'door' in target && ctx.has('onDoorDelete')) calls.push(call('onDoorDelete', target.door.id));
+      if (target && 'wall' in target && ctx.may('deleteWall')) intents.push({ type: 'deleteWall', wallId: target.wall.id });
+      else if (target && 'door' in target && ctx.may('deleteDoor')) intents.push({ type: 'deleteDoor', doorId: target.door.id });
       return done({ drag: null });
     }
     case 'door-erase': {
       const door = nearestDoor(ctx.doors, p, 20 / zoom);
-      if (door && ctx.has('onDoorDelete')) calls.push(call('onDoorDelete', door.item.id));
+      if (door && ctx.may('deleteDoor')) intents.push({ type: 'deleteDoor', doorId: door.item.id });
       return done({ drag: click });
     }
     case 'light': {
-      return done({ drag: ctx.has('onLightAdd') ? { kind: 'light', press: at, start: p } : null });
+      return done({ drag: ctx.may('addLight') ? { kind: 'light', press: at, start: p } : null });
     }
     case 'light-edit': {
       const light = nearestLight(ctx.lights, p, 60 / zoom);
-      if (light && ctx.has('onLightSelect')) calls.push(call('onLightSelect', light.item));
+      if (light && ctx.may('editLight')) intents.push({ type: 'editLight', light: light.item });
       return done({ drag: click });
     }
     case 'light-erase': {
       const light = nearestLight(ctx.lights, p, 40 / zoom);
-      if (light && ctx.has('onLightDelete')) calls.push(call('onLightDelete', light.item.id));
+      if (light && ctx.may('deleteLight')) intents.push({ type: 'deleteLight', lightId: light.item.id });
       return done({ drag: null });
     }
     case 'darkness-erase': {
       const zone = zoneToErase(ctx.zones, p, 40 / zoom);
-      if (zone && ctx.has('onMagicalDarknessDelete')) calls.push(call('onMagicalDarknessDelete', zone.id));
+      if (zone && ctx.may('deleteZone')) intents.push({ type: 'deleteZone', zoneId: zone.id });
       return done({ drag: null });
     }
     case 'zone-feather': {
@@ -357,7 +357,7 @@ function press(state: ToolState, button: number, at: ScreenPoint, shift: boolean
       return done({ drag: click, feather: zone ? { zoneId: zone.id, value: zone.feather_amount || 0 } : state.feather });
     }
     case 'spawn-point':
-      if (ctx.has('onSetSpawnPoint')) calls.push(call('onSetSpawnPoint', cell.col, cell.row));
+      if (ctx.may('setSpawnPoint')) intents.push({ type: 'setSpawnPoint', col: cell.col, row: cell.row });
       return done({ drag: click });
     case 'spawn-named':
       return done({ drag: click, spawnPolygon: [...state.spawnPolygon, p] });
@@ -367,7 +367,7 @@ function press(state: ToolState, button: number, at: ScreenPoint, shift: boolean
     }
     case 'tpl-erase': {
       const t = nearestTemplate(ctx.templates, p, 30 / zoom, grid.size);
-      if (t && ctx.has('onTemplateDelete')) calls.push(call('onTemplateDelete', t.id));
+      if (t && ctx.may('deleteTemplate')) intents.push({ type: 'deleteTemplate', templateId: t.id });
       return done({ drag: click });
     }
   }
@@ -383,7 +383,7 @@ function unique(ids: (number | null)[]): number[] {
 // ---------------------------------------------------------------- move
 
 function move(state: ToolState, at: ScreenPoint, shift: boolean, ctx: ToolContext): Step {
-  const calls: Call[] = [];
+  const intents: StageIntent[] = [];
   let camera: Camera | undefined;
   let next = state;
   if (state.rightPan) {
@@ -396,7 +396,7 @@ function move(state: ToolState, at: ScreenPoint, shift: boolean, ctx: ToolContex
   }
   const d = state.drag;
   const following = d !== null || state.wallPolygon.length > 0 || state.zonePolygon !== null || state.spawnPolygon.length > 0;
-  if (!following) return { state: next, calls, camera };
+  if (!following) return { state: next, intents, camera };
   const p = screenToMap(camera ?? ctx.camera, at);
   next = { ...next, pointer: p };
   const { grid } = ctx;
@@ -408,14 +408,14 @@ function move(state: ToolState, at: ScreenPoint, shift: boolean, ctx: ToolContex
       if (state.measurement) {
         const measurement = { ...state.measurement, end: p };
         next = { ...next, measurement };
-        if (ctx.has('onMeasureChange')) calls.push(call('onMeasureChange', measurement));
+        if (ctx.may('measure')) intents.push({ type: 'measure', measurement });
       }
       break;
     case 'terrainMove': {
       const c = mapToCell(grid, p);
       const last = { col: c.col - d.grab.col, row: c.row - d.grab.row };
       next = { ...next, drag: { ...d, last } };
-      calls.push(call('onTerrainMove', d.id, last.col, last.row, true));
+      intents.push({ type: 'moveTerrain', pieceId: d.id, col: last.col, row: last.row, live: true });
       break;
     }
     case 'terrainResize': {
@@ -423,13 +423,13 @@ function move(state: ToolState, at: ScreenPoint, shift: boolean, ctx: ToolContex
       const width = d.handle === 'bottom' ? d.last.width : Math.max(0.25, q.x / grid.size);
       const height = d.handle === 'right' ? d.last.height : Math.max(0.25, q.y / grid.size);
       next = { ...next, drag: { ...d, last: { width, height } } };
-      calls.push(call('onTerrainResize', d.id, { width, height }, true));
+      intents.push({ type: 'resizeTerrain', pieceId: d.id, change: { width, height }, live: true });
       break;
     }
     case 'terrainRotate': {
       const rotation = terrainRotation(d.centre, p, shift);
       next = { ...next, drag: { ...d, last: rotation } };
-      calls.push(call('onTerrainResize', d.id, { rotation }, true));
+      intents.push({ type: 'resizeTerrain', pieceId: d.id, change: { rotation }, live: true });
       break;
     }
     case 'spawn': {
@@ -438,31 +438,31 @@ function move(state: ToolState, at: ScreenPoint, shift: boolean, ctx: ToolContex
       break;
     }
   }
-  return { state: next, calls, camera };
+  return { state: next, intents, camera };
 }
 
 // ---------------------------------------------------------------- release
 
 function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolContext): Step {
-  if (button === 2) return { state: { ...state, rightPan: null }, calls: [] };
+  if (button === 2) return { state: { ...state, rightPan: null }, intents: [] };
   const d = state.drag;
-  if (!d) return { state, calls: [] };
+  if (!d) return { state, intents: [] };
   const p = screenToMap(ctx.camera, at);
   const { grid } = ctx;
   const zoom = ctx.camera.scale;
   const clicked = isClick(d.press, at);
-  const calls: Call[] = [];
+  const intents: StageIntent[] = [];
   let next: ToolState = { ...state, drag: null, pointer: p };
   const general = () => {
     if (!clicked) return;
-    const door = ctx.has('onDoorToggle') ? nearestDoor(ctx.doors, p, 14 / zoom) : undefined;
+    const door = ctx.may('toggleDoor') ? nearestDoor(ctx.doors, p, 14 / zoom) : undefined;
     if (door) {
-      calls.push(call('onDoorToggle', door.item.id));
-    } else if (ctx.placingToken && ctx.has('onMapClick')) {
+      intents.push({ type: 'toggleDoor', doorId: door.item.id });
+    } else if (ctx.placingToken && ctx.may('placeToken')) {
       const c = cellAt(grid, p);
-      calls.push(call('onMapClick', c.col, c.row));
+      intents.push({ type: 'placeToken', col: c.col, row: c.row });
     } else {
-      if (ctx.has('onTokenSelect')) calls.push(call('onTokenSelect', null));
+      if (ctx.may('selectToken')) intents.push({ type: 'selectToken', tokenId: null });
       next = { ...next, selection: [] };
     }
   };
@@ -472,57 +472,57 @@ function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolCon
       const len = dist(d.start, p);
       if (len > MIN_DRAG) {
         const points = d.type === 'circle' ? [d.start.x, d.start.y, len] : [d.start.x, d.start.y, p.x, p.y];
-        calls.push(call('onWallAdd', { type: d.type, points }));
+        intents.push({ type: 'addWall', wall: { type: d.type, points } });
       }
       break;
     }
     case 'door':
-      if (dist(d.start, p) > MIN_DRAG) calls.push(call('onDoorAdd', { style: d.style, points: [d.start.x, d.start.y, p.x, p.y] }));
+      if (dist(d.start, p) > MIN_DRAG) intents.push({ type: 'addDoor', door: { style: d.style, points: [d.start.x, d.start.y, p.x, p.y] } });
       break;
     case 'light': {
       const r = dist(d.start, p);
       if (r > MIN_DRAG) {
         const direction = Math.round((Math.atan2(p.y - d.start.y, p.x - d.start.x) * 180) / Math.PI);
-        calls.push(call('onLightAdd', { x: d.start.x, y: d.start.y, brightRadius: Math.round(r), dimRadius: Math.round(2 * r), direction }));
+        intents.push({ type: 'addLight', light: { x: d.start.x, y: d.start.y, brightRadius: Math.round(r), dimRadius: Math.round(2 * r), direction } });
       }
       break;
     }
     case 'zone': {
       const r = dist(d.start, p);
-      if (r > MIN_DRAG) calls.push(call('onMagicalDarknessAdd', { x: d.start.x, y: d.start.y, radius: Math.round(r), zoneType: d.zoneType }));
+      if (r > MIN_DRAG) intents.push({ type: 'addZone', zone: { x: d.start.x, y: d.start.y, radius: Math.round(r), zoneType: d.zoneType } });
       break;
     }
     case 'template': {
       const len = dist(d.start, p);
       if (len > MIN_DRAG) {
         const points = d.type === 'circle' ? [d.start.x, d.start.y, len] : [d.start.x, d.start.y, p.x, p.y];
-        calls.push(call('onTemplatePlace', { type: d.type, points }));
+        intents.push({ type: 'placeTemplate', template: { type: d.type, points } });
       }
       break;
     }
     case 'templateMove':
       if (clicked) {
-        if (ctx.has('onTemplateSelect')) calls.push(call('onTemplateSelect', d.id));
-      } else if (ctx.has('onTemplateUpdate')) {
-        calls.push(call('onTemplateUpdate', { id: d.id, points: translateTemplatePoints(d.type, d.points, p.x - d.start.x, p.y - d.start.y) }));
+        if (ctx.may('selectTemplate')) intents.push({ type: 'selectTemplate', templateId: d.id });
+      } else if (ctx.may('updateTemplate')) {
+        intents.push({ type: 'updateTemplate', template: { id: d.id, points: translateTemplatePoints(d.type, d.points, p.x - d.start.x, p.y - d.start.y) } });
       }
       break;
     case 'tokens':
       if (clicked) {
-        if (ctx.has('onTokenSelect')) calls.push(call('onTokenSelect', d.primary));
-      } else if (ctx.has('onTokenMove')) {
+        if (ctx.may('selectToken')) intents.push({ type: 'selectToken', tokenId: d.primary });
+      } else if (ctx.may('moveToken')) {
         const dx = (p.x - d.start.x) / grid.size;
         const dy = (p.y - d.start.y) / grid.size;
-        for (const s of d.starts) calls.push(call('onTokenMove', s.id, s.col + dx, s.row + dy));
+        for (const s of d.starts) intents.push({ type: 'moveToken', tokenId: s.id, col: s.col + dx, row: s.row + dy });
       }
       break;
     case 'box':
       if (clicked) {
-        if (ctx.placingToken && ctx.has('onMapClick')) {
+        if (ctx.placingToken && ctx.may('placeToken')) {
           const c = cellAt(grid, p);
-          calls.push(call('onMapClick', c.col, c.row));
+          intents.push({ type: 'placeToken', col: c.col, row: c.row });
         }
-        if (ctx.has('onTokenSelect')) calls.push(call('onTokenSelect', null));
+        if (ctx.may('selectToken')) intents.push({ type: 'selectToken', tokenId: null });
         next = { ...next, selection: [] };
       } else {
         const ids = tokensInBox(ctx.tokens, grid, d.start, p);
@@ -531,21 +531,21 @@ function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolCon
       break;
     case 'terrainMove':
       if (Math.abs(d.last.col - d.start.col) > 0.05 || Math.abs(d.last.row - d.start.row) > 0.05) {
-        calls.push(call('onTerrainMove', d.id, d.last.col, d.last.row, false));
+        intents.push({ type: 'moveTerrain', pieceId: d.id, col: d.last.col, row: d.last.row, live: false });
       }
       break;
     case 'terrainResize':
       if (Math.abs(d.last.width - d.start.width) > 0.05 || Math.abs(d.last.height - d.start.height) > 0.05) {
-        calls.push(call('onTerrainResize', d.id, d.last, false));
+        intents.push({ type: 'resizeTerrain', pieceId: d.id, change: d.last, live: false });
       }
       break;
     case 'terrainRotate':
-      if (d.last !== null) calls.push(call('onTerrainResize', d.id, { rotation: d.last }, false));
+      if (d.last !== null) intents.push({ type: 'resizeTerrain', pieceId: d.id, change: { rotation: d.last }, live: false });
       break;
     case 'spawn': {
       const c = mapToCell(grid, p);
       if (Math.abs(c.col - d.start.col) > 0.1 || Math.abs(c.row - d.start.row) > 0.1) {
-        calls.push(call('onSpawnPointMove', d.id, c.col, c.row));
+        intents.push({ type: 'moveNamedSpawn', spawnId: d.id, col: c.col, row: c.row });
       }
       break;
     }
@@ -559,7 +559,7 @@ function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolCon
         if (!clicked) break;
         const poly = state.wallPolygon;
         if (poly.length >= 3 && dist(p, poly[0]!) <= 20 / zoom) {
-          if (ctx.has('onWallAdd')) calls.push(call('onWallAdd', { type: 'polygon', points: flat(poly) }));
+          if (ctx.may('addWall')) intents.push({ type: 'addWall', wall: { type: 'polygon', points: flat(poly) } });
           next = { ...next, wallPolygon: [] };
         } else {
           next = { ...next, wallPolygon: [...poly, p] };
@@ -570,8 +570,8 @@ function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolCon
         if (!poly) {
           next = { ...next, zonePolygon: { tool, zoneType: ZONE_POLYGON_TOOLS[tool]!, points: [p] } };
         } else if (poly.points.length >= 3 && dist(p, poly.points[0]!) <= 18 / zoom) {
-          if (ctx.has('onMagicalDarknessAdd')) {
-            calls.push(call('onMagicalDarknessAdd', { zoneType: poly.zoneType, shape: 'polygon', x: 0, y: 0, radius: 0, polyPoints: flat(poly.points) }));
+          if (ctx.may('addZone')) {
+            intents.push({ type: 'addZone', zone: { zoneType: poly.zoneType, shape: 'polygon', x: 0, y: 0, radius: 0, polyPoints: flat(poly.points) } });
           }
           next = { ...next, zonePolygon: null };
         } else {
@@ -583,64 +583,64 @@ function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolCon
       break;
     }
   }
-  return { state: next, calls };
+  return { state: next, intents };
 }
 
 // ---------------------------------------------------------------- context menu, keys, tool changes
 
 function contextMenu(state: ToolState, at: ScreenPoint, client: { x: number; y: number }, ctx: ToolContext): Step {
-  if (state.rightPan?.moved) return { state, calls: [] };
+  if (state.rightPan?.moved) return { state, intents: [] };
   const p = screenToMap(ctx.camera, at);
   const token = tokenAt(ctx.tokens, ctx.grid, p);
-  if (token && ctx.has('onTokenContextMenu')) return { state, calls: [call('onTokenContextMenu', token.id, client.x, client.y)] };
-  if (ctx.isDm && ctx.has('onTerrainContextMenu')) {
+  if (token && ctx.may('tokenMenu')) return { state, intents: [{ type: 'tokenMenu', tokenId: token.id, clientX: client.x, clientY: client.y }] };
+  if (ctx.role === 'dm' && ctx.may('terrainMenu')) {
     const piece = terrainAt(ctx.terrain, ctx.grid, p);
-    if (piece) return { state, calls: [call('onTerrainContextMenu', piece.id, client.x, client.y)] };
+    if (piece) return { state, intents: [{ type: 'terrainMenu', pieceId: piece.id, clientX: client.x, clientY: client.y }] };
   }
-  const door = ctx.has('onDoorFlip') ? nearestDoor(ctx.doors, p, 14 / ctx.camera.scale) : undefined;
-  return { state, calls: door ? [call('onDoorFlip', door.item.id)] : [] };
+  const door = ctx.may('flipDoor') ? nearestDoor(ctx.doors, p, 14 / ctx.camera.scale) : undefined;
+  return { state, intents: door ? [{ type: 'flipDoor', doorId: door.item.id }] : [] };
 }
 
-function finishWallPolygon(state: ToolState, ctx: ToolContext, calls: Call[]): ToolState {
-  if (state.wallPolygon.length >= 3 && ctx.has('onWallAdd')) calls.push(call('onWallAdd', { type: 'polygon', points: flat(state.wallPolygon) }));
+function finishWallPolygon(state: ToolState, ctx: ToolContext, intents: StageIntent[]): ToolState {
+  if (state.wallPolygon.length >= 3 && ctx.may('addWall')) intents.push({ type: 'addWall', wall: { type: 'polygon', points: flat(state.wallPolygon) } });
   return { ...state, wallPolygon: [] };
 }
 
 function key(state: ToolState, name: string, ctx: ToolContext): Step {
-  const calls: Call[] = [];
+  const intents: StageIntent[] = [];
   if (name === 'Enter') {
     if (state.spawnPolygon.length >= 3) {
-      if (ctx.has('onSpawnNamedAdd')) {
-        calls.push(call('onSpawnNamedAdd', state.spawnPolygon.map((p) => {
+      if (ctx.may('addNamedSpawn')) {
+        intents.push({ type: 'addNamedSpawn', points: state.spawnPolygon.map((p) => {
           const c = toCell(ctx.grid, p);
           return { col: c.col, row: c.row };
-        })));
+        }) });
       }
-      return { state: { ...state, spawnPolygon: [] }, calls };
+      return { state: { ...state, spawnPolygon: [] }, intents };
     }
-    if (state.wallPolygon.length >= 3) return { state: finishWallPolygon(state, ctx, calls), calls };
-    return { state, calls };
+    if (state.wallPolygon.length >= 3) return { state: finishWallPolygon(state, ctx, intents), intents };
+    return { state, intents };
   }
   if (name === 'Escape') {
-    let next = finishWallPolygon(state, ctx, calls);
+    let next = finishWallPolygon(state, ctx, intents);
     const kind = state.drag?.kind;
     if (kind === 'wall' || kind === 'door' || kind === 'zone') next = { ...next, drag: null };
-    return { state: { ...next, zonePolygon: null, spawnPolygon: [] }, calls };
+    return { state: { ...next, zonePolygon: null, spawnPolygon: [] }, intents };
   }
-  return { state, calls };
+  return { state, intents };
 }
 
 function toolChanged(state: ToolState, previous: ToolId, ctx: ToolContext): Step {
   const tool = ctx.tool;
-  if (tool === previous) return { state, calls: [] };
-  const calls: Call[] = [];
+  if (tool === previous) return { state, intents: [] };
+  const intents: StageIntent[] = [];
   let next = state;
   const kind = state.drag?.kind;
   const cancel = (...kinds: Drag['kind'][]) => {
     if (kind && kinds.includes(kind)) next = { ...next, drag: null };
   };
   if (isWallTool(previous) && !isWallTool(tool)) {
-    next = finishWallPolygon(next, ctx, calls);
+    next = finishWallPolygon(next, ctx, intents);
     cancel('wall');
   }
   if (previous === 'spawn-named') next = { ...next, spawnPolygon: [] };
@@ -653,12 +653,12 @@ function toolChanged(state: ToolState, previous: ToolId, ctx: ToolContext): Step
   if (previous === 'tpl-edit') cancel('templateMove');
   if (previous === 'move') cancel('box');
   if (isMeasureTool(previous) && !isMeasureTool(tool)) {
-    if (state.measurement && ctx.has('onMeasureChange')) calls.push(call('onMeasureChange', null));
+    if (state.measurement && ctx.may('measure')) intents.push({ type: 'measure', measurement: null });
     next = { ...next, measurement: null, touchDrag: next.touchDrag?.kind === 'measure' ? null : next.touchDrag };
     cancel('measure');
   }
   if (previous === 'zone-feather') next = { ...next, feather: null };
-  return { state: next, calls };
+  return { state: next, intents };
 }
 
 // ---------------------------------------------------------------- touch
@@ -670,55 +670,55 @@ function fingers(touches: readonly ScreenPoint[]): { distance: number; midpoint:
 
 function touchStart(state: ToolState, touches: readonly ScreenPoint[], ctx: ToolContext): Step {
   if (touches.length >= 2) {
-    return { state: { ...state, touchDrag: null, pinch: fingers(touches) }, calls: [] };
+    return { state: { ...state, touchDrag: null, pinch: fingers(touches) }, intents: [] };
   }
   const at = touches[0];
-  if (!at) return { state, calls: [] };
+  if (!at) return { state, intents: [] };
   const p = screenToMap(ctx.camera, at);
   const tool = ctx.tool;
   if (tool === 'move') {
     const token = tokenAt(ctx.tokens, ctx.grid, p);
     if (token) {
-      return { state: { ...state, pointer: p, touchDrag: { kind: 'token', id: token.id, start: { col: token.grid_col, row: token.grid_row }, press: p } }, calls: [] };
+      return { state: { ...state, pointer: p, touchDrag: { kind: 'token', id: token.id, start: { col: token.grid_col, row: token.grid_row }, press: p } }, intents: [] };
     }
   }
   if (tool === 'pan' || tool === 'move') {
-    return { state: { ...state, touchDrag: { kind: 'pan', press: at, startPan: ctx.camera } }, calls: [] };
+    return { state: { ...state, touchDrag: { kind: 'pan', press: at, startPan: ctx.camera } }, intents: [] };
   }
   const type: MeasurementType | undefined = MEASURE_TOOLS[tool];
   if (type) {
     const measurement = { type, start: p, end: p };
     return {
       state: { ...state, measurement, touchDrag: { kind: 'measure' } },
-      calls: ctx.has('onMeasureChange') ? [call('onMeasureChange', measurement)] : [],
+      intents: ctx.may('measure') ? [{ type: 'measure', measurement }] : [],
     };
   }
-  return { state, calls: [] };
+  return { state, intents: [] };
 }
 
 function touchMove(state: ToolState, touches: readonly ScreenPoint[], ctx: ToolContext): Step {
   if (touches.length >= 2) {
     const now = fingers(touches);
-    if (!state.pinch) return { state: { ...state, pinch: now }, calls: [] };
-    return { state: { ...state, pinch: now }, calls: [], camera: pinchZoom(ctx.camera, state.pinch, now) };
+    if (!state.pinch) return { state: { ...state, pinch: now }, intents: [] };
+    return { state: { ...state, pinch: now }, intents: [], camera: pinchZoom(ctx.camera, state.pinch, now) };
   }
   const at = touches[0];
   const t = state.touchDrag;
-  if (!at || !t) return { state, calls: [] };
+  if (!at || !t) return { state, intents: [] };
   const p = screenToMap(ctx.camera, at);
-  if (t.kind === 'pan') return { state, calls: [], camera: panBy(t.startPan, at.x - t.press.x, at.y - t.press.y) };
-  if (t.kind === 'token') return { state: { ...state, pointer: p }, calls: [] };
-  if (!state.measurement) return { state, calls: [] };
+  if (t.kind === 'pan') return { state, intents: [], camera: panBy(t.startPan, at.x - t.press.x, at.y - t.press.y) };
+  if (t.kind === 'token') return { state: { ...state, pointer: p }, intents: [] };
+  if (!state.measurement) return { state, intents: [] };
   const measurement = { ...state.measurement, end: p };
-  return { state: { ...state, measurement }, calls: ctx.has('onMeasureChange') ? [call('onMeasureChange', measurement)] : [] };
+  return { state: { ...state, measurement }, intents: ctx.may('measure') ? [{ type: 'measure', measurement }] : [] };
 }
 
 function touchEnd(state: ToolState, lifted: ScreenPoint, ctx: ToolContext): Step {
   const t = state.touchDrag;
-  const calls: Call[] = [];
-  if (t?.kind === 'token' && ctx.has('onTokenMove')) {
+  const intents: StageIntent[] = [];
+  if (t?.kind === 'token' && ctx.may('moveToken')) {
     const p = screenToMap(ctx.camera, lifted);
-    calls.push(call('onTokenMove', t.id, t.start.col + (p.x - t.press.x) / ctx.grid.size, t.start.row + (p.y - t.press.y) / ctx.grid.size));
+    intents.push({ type: 'moveToken', tokenId: t.id, col: t.start.col + (p.x - t.press.x) / ctx.grid.size, row: t.start.row + (p.y - t.press.y) / ctx.grid.size });
   }
-  return { state: { ...state, touchDrag: null, pinch: null }, calls };
+  return { state: { ...state, touchDrag: null, pinch: null }, intents };
 }

@@ -1,5 +1,6 @@
 // Vision sources: who looks, from where, with which sense.
 
+import type { Role } from '../../protocol/records';
 import type { TokenRecord } from '../model/records';
 import { feetToPx, tokenCentre, type Grid } from '../geometry/grid';
 import { feet } from '../geometry/units';
@@ -13,11 +14,10 @@ export interface VisionSource {
   tokenId: number;
 }
 
+/** Who looks at the map, and whether fog of war is on. */
 export interface Viewer {
   fogOfWar: boolean;
-  /** Every viewer but the DM. */
-  isPlayer: boolean;
-  isSpectator?: boolean;
+  role: Role;
   playerTokenId?: number | null;
 }
 
@@ -28,8 +28,8 @@ type Looker = Pick<
 
 /** The tokens whose eyes the viewer borrows; none without fog of war or for the DM. */
 export function viewingTokens<T extends Looker>(tokens: readonly T[], viewer: Viewer): T[] {
-  if (!viewer.fogOfWar || !viewer.isPlayer) return [];
-  if (viewer.isSpectator) return tokens.filter((t) => t.is_player && !t.is_hidden);
+  if (!viewer.fogOfWar || viewer.role === 'dm') return [];
+  if (viewer.role === 'spectator') return tokens.filter((t) => t.is_player && !t.is_hidden);
   const own = tokens.find((t) => t.id === viewer.playerTokenId);
   return own ? [own] : [];
 }

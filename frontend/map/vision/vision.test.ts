@@ -58,7 +58,7 @@ function look(setup: Setup, engine = new VisionEngine()) {
     tokens: setup.tokens,
     ambientLight: setup.ambient ?? 'bright',
   };
-  const viewer: Viewer = { fogOfWar: true, isPlayer: true, playerTokenId: setup.tokens[0]!.id };
+  const viewer: Viewer = { fogOfWar: true, role: 'player', playerTokenId: setup.tokens[0]!.id };
   const sources = visionSources(setup.tokens, viewer, grid);
   const results = engine.compute(scene, sources);
   const ctx = { width: SIZE, height: SIZE, gridSize: G, zones: scene.magicalDarkness, sources };
@@ -191,7 +191,7 @@ describe('what a player sees', () => {
 
   it('a player without a token on this map sees nothing', () => {
     const engine = new VisionEngine();
-    const sources = visionSources([token(2, 2)], { fogOfWar: true, isPlayer: true, playerTokenId: 999 }, grid);
+    const sources = visionSources([token(2, 2)], { fogOfWar: true, role: 'player', playerTokenId: 999 }, grid);
     expect(sources).toEqual([]);
     expect(engine.compute({ width: SIZE, height: SIZE, gridSize: G, walls: [], doors: [], lights: [], magicalDarkness: [], tokens: [], ambientLight: 'bright' }, sources)).toEqual([]);
   });
@@ -249,11 +249,11 @@ describe('vision sources', () => {
   const all = [a, b, hidden, monster];
   const list = (viewer: Viewer) => visionSources(all, viewer, grid).map((s) => `${s.tokenId}:${s.visionType}:${s.visionRangePx}`);
   it.each<[string, Viewer, string[]]>([
-    ['spectator: every visible player token', { fogOfWar: true, isPlayer: true, isSpectator: true }, [`${a.id}:normal:0`, `${a.id}:darkvision:600`, `${b.id}:darkvision:300`]],
-    ['player: only the own token', { fogOfWar: true, isPlayer: true, playerTokenId: b.id }, [`${b.id}:darkvision:300`]],
-    ['player with a token elsewhere', { fogOfWar: true, isPlayer: true, playerTokenId: 12345 }, []],
-    ['fog of war off', { fogOfWar: false, isPlayer: true, isSpectator: true }, []],
-    ['the DM', { fogOfWar: true, isPlayer: false }, []],
+    ['spectator: every visible player token', { fogOfWar: true, role: 'spectator' }, [`${a.id}:normal:0`, `${a.id}:darkvision:600`, `${b.id}:darkvision:300`]],
+    ['player: only the own token', { fogOfWar: true, role: 'player', playerTokenId: b.id }, [`${b.id}:darkvision:300`]],
+    ['player with a token elsewhere', { fogOfWar: true, role: 'player', playerTokenId: 12345 }, []],
+    ['fog of war off', { fogOfWar: false, role: 'spectator' }, []],
+    ['the DM', { fogOfWar: true, role: 'dm' }, []],
   ])('%s', (_name, viewer, expected) => {
     expect(list(viewer)).toEqual(expected);
   });
@@ -261,7 +261,7 @@ describe('vision sources', () => {
 
 describe('darkness, invisibility, labels', () => {
   const zoneAt = zone('darkness', { x: 400, y: 525, radius: 80 });
-  const sourcesOf = (extra: Record<string, unknown>) => visionSources([player(extra)], { fogOfWar: true, isPlayer: true, playerTokenId: nextId - 1 }, grid);
+  const sourcesOf = (extra: Record<string, unknown>) => visionSources([player(extra)], { fogOfWar: true, role: 'player', playerTokenId: nextId - 1 }, grid);
   it.each([
     // distance 275 − radius 80 = 195 px = 19.5 ft
     ['normal vision', {}, true],
@@ -337,7 +337,7 @@ describe('caches', () => {
     tokens: [],
     ambientLight: 'dark',
   });
-  const viewer = (t: TokenRecord): Viewer => ({ fogOfWar: true, isPlayer: true, playerTokenId: t.id });
+  const viewer = (t: TokenRecord): Viewer => ({ fogOfWar: true, role: 'player', playerTokenId: t.id });
 
   it('reuses a light polygon while the rounded position holds and empties on a wall or door change', () => {
     const engine = new VisionEngine();
@@ -380,7 +380,7 @@ describe('caches', () => {
     const engine = new VisionEngine();
     const tokens = Array.from({ length: 6 }, (_, i) => token(2 + 3 * i, 5 + i));
     const scene = { ...base([light(300, 300), light(700, 700)], [wall('line', [500, 0, 500, 600])]), ambientLight: 'dim' };
-    const spectator: Viewer = { fogOfWar: true, isPlayer: true, isSpectator: true };
+    const spectator: Viewer = { fogOfWar: true, role: 'spectator' };
     engine.compute(scene, visionSources(tokens, spectator, grid));
     expect(engine.polygonsComputed).toBe(6);
     const moved = tokens.map((t, i) => (i === 2 ? { ...t, grid_col: t.grid_col + 1 } : t));

@@ -1,0 +1,92 @@
+// Small external stores: pointer moves change tool state and the camera many
+// times a second, and session events arrive in bursts; only the pieces that
+// read a slice that changed should re-render.
+import { useRef, useSyncExternalStore } from 'react';
+
+export interface ReadableStore<T> {
+  get(): T;
+  subscribe(listener: () => void): () => void;
+}
+
+export interface Store<T> extends ReadableStore<T> {
+  set(next: T): void;
+}
+
+export function createStore<T>(initial: T): Store<T> {
+  let value = initial;
+  const listeners = new Set<() => void>();
+  return {
+    get: () => value,
+    set(next) {
+      if (Object.is(next, value)) return;
+      value = next;
+      for (const l of [...listeners]) l();
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+
+/** Equal when both hold the same members, each the same by `Object.is`. */
+export function shallowEqual<S>(a: S, b: S): boolean {
+  if (Object.is(a, b)) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  const ka = Object.keys(a);
+  if (ka.length !== Object.keys(b).length) return false;
+  return ka.every((k) => Object.hasOwn(b, k) && Object.is((a as Record<string, unknown>)[k], (b as Record<string, unknown>)[k]));
+}
+
+/**
+ * Remembers the last slice: the same state gives the same slice without
+ * selecting again, and a new slice equal to the last one gives the last one,
+ * so readers compare by identity.
+ */
+export function sliceMemo<T, S>(select: (state: T) => S, equal: (a: S, b: S) => boolean = Object.is): (state: T) => S {
+  let last: { state: T; slice: S } | null = null;
+  return (state) => {
+    if (last && Object.is(last.state, state)) return last.slice;
+    const slice = select(state);
+    const kept = last && equal(last.slice, slice) ? last.slice : slice;
+    last = { state, slice: kept };
+    return kept;
+  };
+}
+
+/** A store of one slice of another; it changes only when the slice does. */
+export function deriveStore<T, S>(source: ReadableStore<T>, select: (state: T) => S, equal: (a: S, b: S) => boolean = shallowEqual): ReadableStore<S> {
+  const read = sliceMemo(select, equal);
+  return {
+    get: () => read(source.get()),
+    subscribe: (listener) => {
+      let seen = read(source.get());
+      return source.subscribe(() => {
+        const now = read(source.get());
+        if (now === seen) return;
+        seen = now;
+        listener();
+      });
+    },
+  };
+}
+
+/**
+ * A slice of a store for a component, which re-renders only when the slice
+ * changes (by `equal`, identity unless given). The selector may be written
+ * inline; it is run again only when the state or the selector changed.
+ */
+export function useSlice<T, S>(store: ReadableStore<T>, select: (state: T) => S, equal: (a: S, b: S) => boolean = Object.is): S {
+  const memo = useRef<{ state: T; select: (state: T) => S; slice: S } | null>(null);
+  const snapshot = () => {
+    const state = store.get();
+    const last = memo.current;
+    if (last && Object.is(last.state, state) && last.select === select) return last.slice;
+    const fresh = select(state);
+    const slice = last && equal(last.slice, fresh) ? last.slice : fresh;
+    memo.current = { state, select, slice };
+    return slice;
+  };
+  return useSyncExternalStore(store.subscribe, snapshot, snapshot);
+}
