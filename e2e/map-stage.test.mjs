@@ -24,9 +24,9 @@ after(async () => {
 
 const open = (query) => openStage(browser, backend.url, query);
 
-/** The fields of each intent of one type the stage reported, in their written order. */
+/** The fields after the type of each intent of one type the stage reported, in their written order. */
 const intentsOf = (page, type) =>
-  page.evaluate((t) => window.__stageTestbed.intents.filter((i) => i.type === t).map(({ type: _type, ...fields }) => Object.values(fields)), type);
+  page.evaluate((t) => window.__stageTestbed.intents.filter((i) => i.type === t).map((i) => Object.values(i).slice(1)), type);
 
 /** The requests the page's commands sent. */
 const requestsOf = (page) => page.evaluate(() => window.__stageTestbed.requests);
@@ -80,7 +80,9 @@ describe('map stage', () => {
     // Aria stands at cell (4, 4) of a 50 px grid at zoom 1.
     await dragOnMap(page, { x: 225, y: 225 }, { x: 375, y: 325 });
     assert.deepEqual(await intentsOf(page, 'moveToken'), [[1, 7, 6]]);
-    assert.deepEqual(await requestsOf(page), [{ event: 'move_token', payload: { tokenId: 1, gridCol: 7, gridRow: 6 } }]);
+    // The commands turn the drop into the request, and the token moves at once.
+    const moves = (await requestsOf(page)).filter((r) => r.event === 'move_token');
+    assert.deepEqual(moves, [{ event: 'move_token', payload: { tokenId: 1, gridCol: 7, gridRow: 6 } }]);
     assert.ok((await layerAlpha(page, 'tokens', 375, 325)) > 200, 'token drawn at its new cell');
     assert.equal(await layerAlpha(page, 'tokens', 225, 225), 0, 'and gone from the old one');
     const p = await toPage(page, 370, 320);

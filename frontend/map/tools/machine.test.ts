@@ -63,8 +63,8 @@ function run(events: ToolEvent[], over: Partial<ToolContext> = {}, start: ToolSt
 }
 
 const names = (intents: StageIntent[]) => intents.map((i) => i.type);
-/** The fields of each intent of one type, in their written order. */
-const fields = ({ type: _type, ...rest }: StageIntent) => Object.values(rest);
+/** An intent's fields after its type, in their written order. */
+const fields = (intent: StageIntent) => Object.values(intent).slice(1);
 const only = (intents: StageIntent[], type: StageIntentType) => intents.filter((i) => i.type === type).map(fields);
 
 const token = (id: number, col: number, row: number, size = 'medium') => normaliseToken({ id, grid_col: col, grid_row: row, size })!;

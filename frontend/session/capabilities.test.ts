@@ -1,0 +1,58 @@
+import { describe, expect, it } from 'vitest';
+import { STAGE_INTENT_TYPES } from '../map/tools/intents';
+import { TOOL_IDS } from '../map/tools/tools';
+import { ClientEvent } from '../protocol/events';
+import { CAPABILITIES } from './capabilities';
+
+const Y = true;
+const N = false;
+
+describe('capabilities', () => {
+  // what, dm, player, spectator
+  const table: [kind: 'tools' | 'intents' | 'requests', name: string, dm: boolean, player: boolean, spectator: boolean][] = [
+    ['tools', 'pan', Y, Y, Y],
+    ['tools', 'move', Y, Y, N],
+    ['tools', 'ruler', Y, Y, N],
+    ['tools', 'wall-line', Y, N, N],
+    ['tools', 'tpl-cone', Y, N, N],
+    ['tools', 'spawn-named', Y, N, N],
+    ['intents', 'moveToken', Y, Y, N],
+    ['intents', 'toggleDoor', Y, Y, N],
+    ['intents', 'measure', Y, Y, N],
+    ['intents', 'selectToken', Y, Y, N],
+    ['intents', 'flipDoor', Y, N, N],
+    ['intents', 'addWall', Y, N, N],
+    ['intents', 'openMarker', Y, N, N],
+    ['intents', 'moveTerrain', Y, N, N],
+    ['requests', 'join_session', Y, Y, Y],
+    ['requests', 'move_token', Y, Y, N],
+    ['requests', 'roll_dice', Y, Y, N],
+    ['requests', 'update_token_hp', Y, Y, N],
+    ['requests', 'set_token_light', N, Y, N],
+    ['requests', 'create_player_token', N, Y, N],
+    ['requests', 'set_player_active_map_id', Y, Y, N],
+    ['requests', 'toggle_token_visibility', Y, N, N],
+    ['requests', 'add_dm_marker', Y, N, N],
+    ['requests', 'rotate_session_code', Y, N, N],
+    ['requests', 'set_combat', Y, N, N],
+  ];
+  it.each(table)('%s %s: dm %s, player %s, spectator %s', (kind, name, dm, player, spectator) => {
+    const may = (role: keyof typeof CAPABILITIES) => (CAPABILITIES[role][kind] as ReadonlySet<string>).has(name);
+    expect([may('dm'), may('player'), may('spectator')]).toEqual([dm, player, spectator]);
+  });
+
+  it("gives the DM every tool and intent, and every request but the player's own", () => {
+    expect([...CAPABILITIES.dm.tools]).toEqual([...TOOL_IDS]);
+    expect([...CAPABILITIES.dm.intents]).toEqual([...STAGE_INTENT_TYPES]);
+    expect(Object.values(ClientEvent).filter((e) => !CAPABILITIES.dm.requests.has(e))).toEqual([
+      'set_token_light',
+      'create_player_token',
+      'update_player_token_from_creature',
+    ]);
+  });
+
+  it('lets a player use nothing the DM may not, except the requests for its own token and character', () => {
+    for (const tool of CAPABILITIES.player.tools) expect(CAPABILITIES.dm.tools.has(tool)).toBe(true);
+    for (const intent of CAPABILITIES.player.intents) expect(CAPABILITIES.dm.intents.has(intent)).toBe(true);
+  });
+});
