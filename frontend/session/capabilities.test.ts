@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { STAGE_INTENT_TYPES } from '../map/tools/intents';
-import { TOOL_IDS } from '../map/tools/tools';
+import { TOOL_IDS, paletteGroups, shortcutTool } from '../map/tools/tools';
 import { ClientEvent } from '../protocol/events';
 import { CAPABILITIES } from './capabilities';
 
@@ -54,5 +54,26 @@ describe('capabilities', () => {
   it('lets a player use nothing the DM may not, except the requests for its own token and character', () => {
     for (const tool of CAPABILITIES.player.tools) expect(CAPABILITIES.dm.tools.has(tool)).toBe(true);
     for (const intent of CAPABILITIES.player.intents) expect(CAPABILITIES.dm.intents.has(intent)).toBe(true);
+  });
+});
+
+describe('the tool palette follows the capabilities', () => {
+  it.each([
+    ['dm', ['measure', 'walls', 'doors', 'light', 'effects', 'templates', 'spawn']],
+    ['player', ['measure']],
+    ['spectator', []],
+  ] as const)('%s sees the groups %o', (role, groups) => {
+    expect(paletteGroups(CAPABILITIES[role].tools).map((g) => g.id)).toEqual(groups);
+  });
+
+  // key, dm, player, spectator
+  it.each([
+    ['1', 'pan', 'pan', 'pan'],
+    ['3', 'ruler', 'ruler', undefined],
+    ['F', 'door-erase', undefined, undefined],
+    ['f', 'door-erase', undefined, undefined],
+    ['W', undefined, undefined, undefined],
+  ] as const)('key %s selects %s, %s, %s', (key, dm, player, spectator) => {
+    expect([shortcutTool(key, CAPABILITIES.dm.tools), shortcutTool(key, CAPABILITIES.player.tools), shortcutTool(key, CAPABILITIES.spectator.tools)]).toEqual([dm, player, spectator]);
   });
 });

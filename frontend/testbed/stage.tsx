@@ -101,7 +101,8 @@ function Testbed() {
         <ToolPalette
           activeTool={view.tool}
           onToolChange={(tool) => setView((v) => ({ ...v, tool }))}
-          console={viewer === 'dm' ? 'dm' : 'player'}
+          role={viewer}
+          tools={capabilities.tools}
           lightSpread={view.lightSpread}
           onLightSpreadChange={(lightSpread) => setView((v) => ({ ...v, lightSpread }))}
         />

@@ -1,6 +1,7 @@
 // The floating tool bar at the left edge of the map, with one fly-out per
 // tool group, and the number-key shortcuts.
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+import type { Role } from '../../protocol/records';
 import { LIGHT_SHAPES, MAIN_TOOLS, keyBelongsToField, paletteGroups, shortcutTool, type PaletteGroup, type PaletteTool, type ToolId } from '../tools/tools';
 
 const GOLD = '#c9a84c';
@@ -52,8 +53,9 @@ const ICONS: Partial<Record<ToolId | string, string>> = {
 export interface ToolPaletteProps {
   activeTool: ToolId;
   onToolChange: (tool: ToolId) => void;
-  /** The DM console shows every group; players only Measure. */
-  console: 'dm' | 'player';
+  role: Role;
+  /** The tools the viewer may use; the palette shows only these. */
+  tools: ReadonlySet<ToolId>;
   lightSpread?: number;
   onLightSpreadChange?: (spread: number) => void;
 }
@@ -111,20 +113,20 @@ function useCompact(): boolean {
   return compact;
 }
 
-export function ToolPalette({ activeTool, onToolChange, console, lightSpread = 360, onLightSpreadChange }: ToolPaletteProps) {
+export function ToolPalette({ activeTool, onToolChange, role, tools, lightSpread = 360, onLightSpreadChange }: ToolPaletteProps) {
   const [open, setOpen] = useState<string | null>(null);
   const compact = useCompact();
   const root = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.metaKey || e.altKey || keyBelongsToField(e.target as HTMLElement | null, console)) return;
-      const tool = shortcutTool(e.key, console);
+      if (e.ctrlKey || e.metaKey || e.altKey || keyBelongsToField(e.target as HTMLElement | null, role)) return;
+      const tool = shortcutTool(e.key, tools);
       if (tool) onToolChange(tool);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [console, onToolChange]);
+  }, [role, tools, onToolChange]);
 
   useEffect(() => {
     if (!open) return;
@@ -156,9 +158,9 @@ export function ToolPalette({ activeTool, onToolChange, console, lightSpread = 3
 
   return (
     <div ref={root} style={bar} data-testid="tool-palette" onMouseDown={(e) => e.stopPropagation()}>
-      {MAIN_TOOLS.map((t) => toolButton(t, GOLD, () => onToolChange(t.id), true))}
+      {MAIN_TOOLS.filter((t) => tools.has(t.id)).map((t) => toolButton(t, GOLD, () => onToolChange(t.id), true))}
       <div style={{ height: 1, background: 'rgba(201,168,76,0.35)', margin: '2px 0' }} />
-      {paletteGroups(console).map((g) => {
+      {paletteGroups(tools).map((g) => {
         const active = g.tools.find((t) => t.id === activeTool);
         return (
           <div key={g.id} style={{ position: 'relative' }}>

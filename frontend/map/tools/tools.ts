@@ -1,6 +1,7 @@
 // The tools of the map stage: ids, groups and the palette's contents, cursors
 // and the keyboard shortcuts.
 
+import type { Role } from '../../protocol/records';
 import type { DoorStyle, MeasurementType, TemplateType, WallType, ZoneType } from '../model/records';
 
 export const TOOL_IDS = [
@@ -206,9 +207,9 @@ export const PALETTE_GROUPS: readonly PaletteGroup[] = [
   },
 ];
 
-/** The groups a console shows: every group for the DM, only Measure for players. */
-export function paletteGroups(console: 'dm' | 'player'): readonly PaletteGroup[] {
-  return console === 'dm' ? PALETTE_GROUPS : PALETTE_GROUPS.filter((g) => g.id === 'measure');
+/** The groups and tools a viewer may use (every group for the DM, only Measure for players). */
+export function paletteGroups(tools: ReadonlySet<ToolId>): readonly PaletteGroup[] {
+  return PALETTE_GROUPS.map((g) => ({ ...g, tools: g.tools.filter((t) => tools.has(t.id)) })).filter((g) => g.tools.length > 0);
 }
 
 export const LIGHT_SHAPES = [
@@ -218,23 +219,22 @@ export const LIGHT_SHAPES = [
 ] as const;
 
 /**
- * The tool a key selects: 1–5 everywhere, and in the DM console F (either
+ * The tool a key selects among those the viewer may use: 1–5, and F (either
  * case) for the door eraser. The other palette letters are hints only.
  */
-export function shortcutTool(key: string, console: 'dm' | 'player'): ToolId | undefined {
+export function shortcutTool(key: string, tools: ReadonlySet<ToolId>): ToolId | undefined {
   const digits: Record<string, ToolId> = { '1': 'pan', '2': 'move', '3': 'ruler', '4': 'cone', '5': 'circle' };
-  if (digits[key]) return digits[key];
-  if (console === 'dm' && (key === 'f' || key === 'F')) return 'door-erase';
-  return undefined;
+  const tool = digits[key] ?? (key === 'f' || key === 'F' ? 'door-erase' : undefined);
+  return tool !== undefined && tools.has(tool) ? tool : undefined;
 }
 
 /** Typing in a text field (or, in the DM console, a selection list) keeps its keys. */
-export function keyBelongsToField(target: { tagName?: string; isContentEditable?: boolean; type?: string } | null, console: 'dm' | 'player'): boolean {
+export function keyBelongsToField(target: { tagName?: string; isContentEditable?: boolean; type?: string } | null, role: Role): boolean {
   if (!target?.tagName) return false;
   const tag = target.tagName.toUpperCase();
   if (target.isContentEditable) return true;
   if (tag === 'TEXTAREA') return true;
-  if (tag === 'SELECT') return console === 'dm';
+  if (tag === 'SELECT') return role === 'dm';
   if (tag === 'INPUT') {
     const type = (target.type ?? 'text').toLowerCase();
     return !['button', 'checkbox', 'radio', 'range', 'color', 'submit', 'reset', 'file'].includes(type);
