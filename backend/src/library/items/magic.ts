@@ -110,12 +110,15 @@ const MAGIC: MagicRow[] = [
   m('Amulet of Proof against Detection and Location', U, true, 'While wearing it, you are hidden from divination magic: you cannot be targeted by it or perceived through magical scrying sensors.'),
   m('Amulet of the Planes', VR, true, 'As an action, name a location you are familiar with on another plane and make a DC 15 Intelligence check; on a success you cast plane shift, on a failure you and those within 15 feet travel to a random destination.'),
   m('Animated Shield', VR, true, 'As a bonus action, the shield animates for 1 minute, guarding you as if you wielded it and leaving your hands free.'),
-  m('Apparatus of the Crab', L, false, 'A sealed iron barrel that becomes a crab-like vehicle for two Medium crew, with levers that make it walk, swim and attack with its pincers. It has AC 20 and 200 hit points.', { only: '2014' }),
+  m('Apparatus of the Crab', L, false, 'A sealed iron barrel that holds two Medium or smaller creatures and becomes a crab-like vehicle, with levers that make it walk, swim and attack with its claws. It has AC 20 and 200 hit points.'),
   m('Armor of Invulnerability', L, true, 'You have resistance to nonmagical damage while you wear this plate armor. As an action, you become immune to nonmagical damage for 10 minutes; this can be used again at the next dawn.'),
   m('Armor of Resistance', R, true, 'You have resistance to one type of damage, fixed when the armor is made, while you wear it.'),
   m('Armor of Vulnerability', R, true, 'Cursed. You have resistance to one of bludgeoning, piercing or slashing damage and vulnerability to the other two while you wear it.'),
   m('Arrow-Catching Shield', R, true, 'You gain a +2 bonus to AC against ranged attacks in addition to the shield\'s normal bonus, and can become the target of a ranged attack aimed at a creature within 5 feet of you.'),
-  m('Arrow of Slaying', VR, false, 'Made to slay one kind of creature. A creature of that kind hit by it makes a DC 17 Constitution saving throw, taking an extra 6d10 piercing damage on a failure or half as much on a success. It then becomes nonmagical.', { only: '2014' }),
+  m('Arrow of Slaying', VR, false, 'Made to slay one kind of creature. A creature of that kind hit by it makes a DC 17 Constitution saving throw, taking an extra 6d10 piercing damage on a failure or half as much on a success. It then becomes nonmagical.', {
+    name2024: 'Ammunition of Slaying',
+    description2024: 'Made to slay one type of creature. A creature of that type damaged by it makes a DC 17 Constitution saving throw, taking an extra 6d10 force damage on a failure or half as much on a success. It then becomes nonmagical.',
+  }),
   m('Bag of Beans', R, false, 'Holds 3d4 dry beans; a bean planted in soil or water produces a random, sometimes dangerous, magical effect a minute later.'),
   m('Bag of Devouring', VR, false, 'Looks like a bag of holding but is the feeding orifice of an extradimensional creature that may devour what is put inside.'),
   m('Bag of Holding', U, false, 'Its interior space holds up to 500 pounds, not exceeding a volume of 64 cubic feet. The bag weighs 15 pounds regardless of its contents. Placing it inside another extradimensional space destroys both and opens a gate to the Astral Plane.', {
@@ -165,8 +168,8 @@ const MAGIC: MagicRow[] = [
   m('Dagger of Venom', R, false, 'A +1 dagger. Once per dawn it can be coated in poison for 1 minute: a creature hit makes a DC 15 Constitution saving throw or takes 2d10 poison damage and is poisoned for 1 minute.', { attackBonus: 1 }),
   m('Dancing Sword', VR, true, 'As a bonus action, toss the sword into the air: it hovers and attacks on its own for up to four of your bonus actions before returning.'),
   m('Decanter of Endless Water', U, false, 'Speak a command word to pour fresh or salt water: a stream of 1 gallon, a fountain of 5 gallons, or a geyser of 30 gallons in a 30-foot line that can knock creatures prone.'),
-  m('Deck of Illusions', U, false, 'A box of 34 cards; a card thrown up to 30 feet becomes the illusion of a creature until dispelled.', { only: '2014' }),
-  m('Deck of Many Things', L, false, 'A deck of 13 or 22 cards; drawing a card unleashes a powerful, unpredictable magical effect.', { only: '2014' }),
+  m('Deck of Illusions', U, false, 'A box of 34 cards; a card thrown up to 30 feet becomes the illusion of a creature until dispelled.'),
+  m('Deck of Many Things', L, false, 'A deck of 13 or 22 cards; drawing a card unleashes a powerful, unpredictable magical effect.', { name2024: 'Mysterious Deck' }),
   m('Defender', L, true, 'A +3 sword. On each of your turns you can move some or all of the bonus from attack and damage rolls to your AC until your next turn.', { attackBonus: 3 }),
   m('Demon Armor', VR, true, 'Cursed plate armor: +1 bonus to AC, you understand Abyssal, and its gauntlets make your unarmed strikes magic weapons dealing 1d8 slashing damage with a +1 bonus to attack and damage rolls.', { acBonus: 1 }),
   m('Dimensional Shackles', R, false, 'Shackles that fit a Small to Large creature and stop it from moving by extradimensional travel, such as teleportation.'),
@@ -217,7 +220,7 @@ const MAGIC: MagicRow[] = [
   m('Immovable Rod', U, false, 'Press its button and it is fixed in place, holding up to 8,000 pounds; a creature can move it up to 10 feet with a DC 30 Strength check.'),
   m('Instant Fortress', R, false, 'A metal cube that grows into a tower 20 feet on a side and 30 feet high, with arrow slits, a door that opens to your command, and a crenellated battlement.'),
   ...ioun.map(([kind, rarity, text]) => m(`Ioun Stone (${kind})`, rarity, true, `${text} It orbits your head while attuned.`, kind === 'Protection' ? { acBonus: 1 } : {})),
-  m('Iron Bands of Binding', R, false, 'Thrown at a Huge or smaller creature within 60 feet, the sphere becomes bands that restrain it; a DC 20 Strength check breaks free. Usable again at the next dawn.', { only: '2014' }),
+  m('Iron Bands of Binding', R, false, 'Thrown at a Huge or smaller creature within 60 feet, the sphere becomes bands that restrain it; a DC 20 Strength check breaks free. Usable again at the next dawn.', { name2024: 'Iron Bands' }),
   m('Iron Flask', L, false, 'Can trap a creature from another plane that fails a DC 17 Wisdom saving throw, and release it to serve you.'),
   m('Javelin of Lightning', U, false, 'Thrown with its command word, it becomes a 5-foot-wide line of lightning up to 120 feet: each creature in the line takes 4d6 lightning damage (DC 13 Dexterity saving throw for half), and the target takes the javelin\'s damage plus 4d6 lightning. Usable again at the next dawn.'),
   m('Lantern of Revealing', U, false, 'Lit, it burns 6 hours on 1 pint of oil, shedding bright light in a 30-foot radius and dim light for an additional 30 feet; invisible creatures and objects are visible in its bright light.'),
@@ -243,7 +246,7 @@ const MAGIC: MagicRow[] = [
   m('Oil of Etherealness', R, false, 'Rubbed over a creature, it gives the effect of the etherealness spell for 1 hour.'),
   m('Oil of Sharpness', VR, false, 'Applied to a slashing or piercing weapon or ammunition, the weapon becomes magical with a +3 bonus to attack and damage rolls for 1 hour.'),
   m('Oil of Slipperiness', U, false, 'Rubbed over a creature, it gives the effect of freedom of movement for 8 hours; poured on the ground, it acts as the grease spell for 8 hours.'),
-  m('Orb of Dragonkind', ART, true, 'One of the ancient dragon orbs, holding the essence of an evil dragon. It can call and control dragons and casts several spells from its charges.', { only: '2014' }),
+  m('Orb of Dragonkind', ART, true, 'One of the ancient dragon orbs, holding the essence of an evil dragon. It can call and control dragons and casts several spells from its charges.', { name2024: 'Dragon Orb' }),
   m('Pearl of Power', U, CASTER, 'As an action, recover one expended spell slot of 3rd level or lower; usable again at the next dawn.'),
   m('Periapt of Health', U, false, 'You are immune to contracting any disease while you wear it.'),
   m('Periapt of Proof against Poison', R, false, 'Poisons have no effect on you: you are immune to the poisoned condition and to poison damage.'),
@@ -326,7 +329,7 @@ const MAGIC: MagicRow[] = [
   m('Staff of Healing', R, 'by a bard, cleric, or druid', 'Has 10 charges, regaining 1d6 + 4 at dawn: cure wounds (1 charge per spell level, up to 4th), lesser restoration (2), mass cure wounds (5).'),
   m('Staff of Power', VR, ARCANE_CASTER, 'A +2 quarterstaff that also gives a +2 bonus to AC, saving throws and spell attack rolls. Has 20 charges, regaining 2d8 + 4 at dawn, for spells such as cone of cold, fireball and wall of force; it can be broken in a retributive strike.', { attackBonus: 2, acBonus: 2 }),
   m('Staff of Striking', VR, true, 'A +3 quarterstaff with 10 charges, regaining 1d6 + 4 at dawn. On a hit, spend up to 3 charges to deal an extra 1d6 force damage per charge.', { attackBonus: 3 }),
-  m('Staff of Swarming Insects', VR, WIDE_CASTER, 'Has 10 charges, regaining 1d6 + 4 at dawn: a swarm of insects that heavily obscures the area around you (1), giant insect (4), insect plague (5).'),
+  m('Staff of Swarming Insects', R, WIDE_CASTER, 'Has 10 charges, regaining 1d6 + 4 at dawn: a swarm of insects that heavily obscures the area around you (1), giant insect (4), insect plague (5).'),
   m('Staff of the Magi', L, ARCANE_CASTER, 'A +2 quarterstaff. You have advantage on saving throws against spells, and it can absorb spells aimed at you. Has 50 charges, regaining 4d6 + 2 at dawn, for many spells; it can be broken in a retributive strike.', { attackBonus: 2 }),
   m('Staff of the Python', U, 'by a cleric, druid, or warlock', 'Thrown to the ground, it becomes a giant constrictor snake under your command until it dies or you turn it back into a staff.'),
   m('Staff of the Woodlands', R, 'by a druid', 'A +2 quarterstaff that also gives a +2 bonus to spell attack rolls. Has 10 charges, regaining 1d6 + 4 at dawn, for nature spells; it can become a great tree.', { attackBonus: 2 }),
@@ -365,6 +368,7 @@ const MAGIC: MagicRow[] = [
   ),
   m('Wand of Web', U, CASTER, 'Has 7 charges, regaining 1d6 + 1 at dawn. Spend 1 to cast web (save DC 15).'),
   m('Wand of Wonder', R, CASTER, 'Has 7 charges, regaining 1d6 + 1 at dawn. Spend 1 to produce a random effect, from a harmless shower of butterflies to a fireball.'),
+  m('Weapon of Warning', U, true, 'While it is within your reach and you are attuned to it, you and allies within 30 feet of you have advantage on initiative rolls, and each of you sleeping naturally wakes when combat begins.', { only: '2024' }),
   m('Well of Many Worlds', L, false, 'A fine black cloth that, unfolded on a surface, opens a two-way portal to another world or plane until folded again.'),
   m('Wind Fan', U, false, 'As an action, cast gust of wind (save DC 13) with it; each further use before the next dawn has a cumulative 20 percent chance of tearing it.'),
   m('Winged Boots', U, true, 'You have a flying speed equal to your walking speed for up to 4 hours, and regain 2 hours of flight for every 12 hours they go unused.'),
@@ -381,6 +385,8 @@ function attunement2024(text: string): string {
 function magicRecord(edition: ItemEdition, row: MagicRow): ItemRecord {
   const late = edition === '2024';
   const attunementText = typeof row.attunement === 'string' ? row.attunement : '';
+  // An item renamed by the 2024 rules is found by either name in both.
+  const otherName = row.only || row.name2024 === undefined || row.name2024 === row.name ? undefined : late ? row.name : row.name2024;
   return itemRecord({
     name: late ? (row.name2024 ?? row.name) : row.name,
     item_type: 'magic_item',
@@ -393,6 +399,7 @@ function magicRecord(edition: ItemEdition, row: MagicRow): ItemRecord {
     ac_bonus: row.acBonus ?? null,
     attunement: row.attunement !== false,
     attunement_req: late ? attunement2024(attunementText) : attunementText,
+    aliases: otherName ? [otherName] : [],
   });
 }
 
