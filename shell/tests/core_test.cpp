@@ -173,8 +173,9 @@ TEST(ScriptPath, InstalledLayoutFindsTheBundledServer) {
   // An installed copy beats a source tree that happens to sit nearby.
   touch(prefix / "share/wyrmhold/backend/src/index.js");
   touch(tmp.path() / "src/backend/src/index.js");
-  EXPECT_EQ(first_existing(script_candidates({installed_resource_dir(exe), exe, tmp.path() / "src"})),
-            prefix / "share/wyrmhold/backend/src/index.js");
+  EXPECT_EQ(
+      first_existing(script_candidates({installed_resource_dir(exe), exe, tmp.path() / "src"})),
+      prefix / "share/wyrmhold/backend/src/index.js");
 }
 
 TEST(AppDataDir, IdentifierUnderTheUserDataDirectory) {
@@ -184,7 +185,8 @@ TEST(AppDataDir, IdentifierUnderTheUserDataDirectory) {
     std::optional<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"/home/dm/.local/share", "org.wyrmhold.desktop", "/home/dm/.local/share/org.wyrmhold.desktop"},
+      {"/home/dm/.local/share", "org.wyrmhold.desktop",
+       "/home/dm/.local/share/org.wyrmhold.desktop"},
       {std::nullopt, "org.wyrmhold.desktop", std::nullopt},
       {"", "org.wyrmhold.desktop", std::nullopt},
       {"/home/dm/.local/share", "", std::nullopt},

@@ -11,8 +11,8 @@ guint ref_count(gpointer object) { return G_OBJECT(object)->ref_count; }
 TEST(GlibPtr, GObjectAdoptAndRefBalanceTheCount) {
   GObject* raw = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
   bool finalized = false;
-  g_object_weak_ref(raw, [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
-                    &finalized);
+  g_object_weak_ref(
+      raw, [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; }, &finalized);
   {
     auto owner = GObjectPtr<GObject>::adopt(raw);
     EXPECT_EQ(ref_count(raw), 1u) << "adopt takes over the caller's reference";
@@ -32,8 +32,8 @@ TEST(GlibPtr, GObjectAdoptAndRefBalanceTheCount) {
 TEST(GlibPtr, GBytesFreedOnceAfterTheLastOwner) {
   static int frees = 0;
   frees = 0;
-  auto bytes = GBytesPtr::adopt(
-      g_bytes_new_with_free_func("abc", 3, [](gpointer) { ++frees; }, nullptr));
+  auto bytes = GBytesPtr::adopt(g_bytes_new_with_free_func(
+      "abc", 3, [](gpointer) { ++frees; }, nullptr));
   auto shared = GBytesPtr::ref(bytes.get());
   // A stream keeps its own reference, as the asset handler relies on.
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes.get());
