@@ -109,6 +109,8 @@ const SPOT_CHECKS = [
   ['2024', 'Ammunition of Slaying', { rarity: 'very rare', attunement: false, aliases: ['Arrow of Slaying'] }],
   ['2014', 'Staff of Swarming Insects', { rarity: 'rare', attunement: true }],
   ['2024', 'Staff of Swarming Insects', { rarity: 'rare', attunement: true }],
+  ['2014', 'Hammer of Thunderbolts', { rarity: 'legendary', attunement: false, attack_bonus_misc: 1 }],
+  ['2024', 'Hammer of Thunderbolts', { rarity: 'legendary', attunement: true, attack_bonus_misc: 1 }],
   ['2014', 'Padded', { aliases: ['Padded Armor'] }],
   ['2024', 'Plate Armor', { aliases: ['Plate', 'Plate Mail', 'Full Plate'] }],
 ];
@@ -233,6 +235,10 @@ const DESCRIPTION_MENTIONS = [
   ['2024', 'Longsword', ['1d8 slashing', 'Versatile (1d10)', 'Mastery: Sap']],
   ['2014', 'Bag of Holding', ['500 pounds', '64 cubic feet', '15 pounds']],
   ['2014', 'Potion of Greater Healing', ['4d4 + 4']],
+  ['2014', 'Handy Haversack', ['20 pounds within 2 cubic feet', '80 pounds within 8 cubic feet']],
+  ['2024', 'Handy Haversack', ['200 pounds within 25 cubic feet', '500 pounds within 64 cubic feet']],
+  ['2024', 'Ammunition of Slaying', ['6d10 force']],
+  ['2014', 'Arrow of Slaying', ['6d10 piercing']],
 ];
 
 describe('item library over HTTP', () => {

@@ -12,6 +12,7 @@ interface MagicExtras {
   only?: ItemEdition;
   name2024?: string;
   rarity2024?: ItemRarity;
+  attunement2024?: Attunement;
   description2024?: string;
   acBonus?: number;
   attackBonus?: number;
@@ -201,8 +202,15 @@ const MAGIC: MagicRow[] = [
   m('Gloves of Missile Snaring', U, true, 'When a ranged weapon attack hits you, use your reaction to reduce the damage by 1d10 + your Dexterity modifier; reduced to 0, you can catch the missile.'),
   m('Gloves of Swimming and Climbing', U, true, 'Climbing and swimming cost you no extra movement, and you gain a +5 bonus to Strength (Athletics) checks made to climb or swim.'),
   m('Goggles of Night', U, false, 'You have darkvision out to 60 feet; if you already have darkvision, its range increases by 60 feet.'),
-  m('Hammer of Thunderbolts', L, true, 'A +1 maul. Attunement unlocks more: with a belt of giant strength and gauntlets of ogre power it can slay giants and release thunderclaps.', { attackBonus: 1 }),
-  m('Handy Haversack', R, false, 'Two side pouches each hold up to 20 pounds within 2 cubic feet; the central pouch holds up to 80 pounds within 8 cubic feet. It always weighs 5 pounds, and the item you want is always on top.', { weight: 5 }),
+  // The 2014 hammer needs attunement only for its Giant's Bane; the 2024 one needs it outright.
+  m('Hammer of Thunderbolts', L, false, 'A +1 maul. Attunement unlocks more: with a belt of giant strength and gauntlets of ogre power it can slay giants and release thunderclaps.', {
+    attackBonus: 1,
+    attunement2024: true,
+  }),
+  m('Handy Haversack', R, false, 'Two side pouches each hold up to 20 pounds within 2 cubic feet; the central pouch holds up to 80 pounds within 8 cubic feet. It always weighs 5 pounds, and the item you want is always on top.', {
+    weight: 5,
+    description2024: 'Two side pouches each hold up to 200 pounds within 25 cubic feet; the central pouch holds up to 500 pounds within 64 cubic feet. It always weighs 5 pounds, and the item you want is always on top.',
+  }),
   m('Hat of Disguise', U, true, 'You can cast disguise self at will while wearing it.'),
   m('Headband of Intellect', U, true, 'Your Intelligence score is 19 while you wear this headband. It has no effect if your Intelligence is already 19 or higher.'),
   m('Helm of Brilliance', VR, true, 'Set with diamonds, rubies, fire opals and opals whose gems let you cast daylight, fireball, prismatic spray and wall of fire, and make your weapons burn with fire.'),
@@ -384,7 +392,8 @@ function attunement2024(text: string): string {
 
 function magicRecord(edition: ItemEdition, row: MagicRow): ItemRecord {
   const late = edition === '2024';
-  const attunementText = typeof row.attunement === 'string' ? row.attunement : '';
+  const attunement = late ? (row.attunement2024 ?? row.attunement) : row.attunement;
+  const attunementText = typeof attunement === 'string' ? attunement : '';
   // An item renamed by the 2024 rules is found by either name in both.
   const otherName = row.only || row.name2024 === undefined || row.name2024 === row.name ? undefined : late ? row.name : row.name2024;
   return itemRecord({
@@ -397,7 +406,7 @@ function magicRecord(edition: ItemEdition, row: MagicRow): ItemRecord {
     description: late ? (row.description2024 ?? row.description) : row.description,
     attack_bonus_misc: row.attackBonus ?? 0,
     ac_bonus: row.acBonus ?? null,
-    attunement: row.attunement !== false,
+    attunement: attunement !== false,
     attunement_req: late ? attunement2024(attunementText) : attunementText,
     aliases: otherName ? [otherName] : [],
   });
