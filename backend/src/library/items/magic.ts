@@ -45,6 +45,9 @@ const ARCANE_CASTER = 'by a sorcerer, warlock, or wizard';
 const STAFF_CASTER = 'by a druid, sorcerer, warlock, or wizard';
 const WIDE_CASTER = 'by a bard, cleric, druid, sorcerer, warlock, or wizard';
 
+// One entry per bonus, not one per weapon or armour: thirty-odd "+1 Longsword"
+// style copies of each bonus would bury the rest of the browser, and the
+// base item is named when the DM hands the item out.
 const plus = (base: string, rarities: [ItemRarity, ItemRarity, ItemRarity], text: (n: number) => string, bonus: 'ac' | 'attack') =>
   rarities.map((rarity, i) => {
     const n = i + 1;
