@@ -172,12 +172,25 @@ const VARIANTS = [
     ['Figurine of Wondrous Power (Obsidian Steed)', { rarity: 'very rare' }],
     ['Figurine of Wondrous Power (Silver Raven)', { rarity: 'uncommon' }],
     ['Figurine of Wondrous Power (Ivory Goats)', { rarity: 'rare' }],
-    ['Horn of Valhalla (Silver)', { rarity: 'rare', mentions: '2d4' }],
-    ['Horn of Valhalla (Brass)', { rarity: 'rare', mentions: '3d4' }],
-    ['Horn of Valhalla (Bronze)', { rarity: 'very rare', mentions: '4d4' }],
-    ['Horn of Valhalla (Iron)', { rarity: 'legendary', mentions: '5d4' }],
     ['Wand of the War Mage, +1', { rarity: 'uncommon', attunement: true }],
   ]),
+  // The 2024 horns call a fixed number of spirits.
+  ...[
+    ['Silver', 'rare', '2d4 + 2 berserkers', '2 berserker spirits'],
+    ['Brass', 'rare', '3d4 + 3 berserkers', '3 berserker spirits'],
+    ['Bronze', 'very rare', '4d4 + 4 berserkers', '4 berserker spirits'],
+    ['Iron', 'legendary', '5d4 + 5 berserkers', '5 berserker spirits'],
+  ].flatMap(([metal, rarity, old, late]) => [
+    ['2014', `Horn of Valhalla (${metal})`, { rarity, attunement: false, mentions: old }],
+    ['2024', `Horn of Valhalla (${metal})`, { rarity, attunement: false, mentions: late }],
+  ]),
+  // Ioun stones the 2024 rules changed.
+  ['2014', 'Ioun Stone (Awareness)', { mentions: 'cannot be surprised' }],
+  ['2024', 'Ioun Stone (Awareness)', { mentions: 'advantage on initiative rolls' }],
+  ['2014', 'Ioun Stone (Greater Absorption)', { mentions: '50 levels' }],
+  ['2024', 'Ioun Stone (Greater Absorption)', { mentions: '20 levels' }],
+  ['2014', 'Ioun Stone (Reserve)', { mentions: '3 levels' }],
+  ['2024', 'Ioun Stone (Reserve)', { mentions: '4 levels' }],
 ];
 
 // How many entries each variant family has per edition: no stray or missing variant.

@@ -75,21 +75,32 @@ const spellScrolls: [string, string, ItemRarity, number, number, string?][] = [
   ['9th Level', 'Level 9', L, 19, 11],
 ];
 
-const ioun: [string, ItemRarity, string][] = [
-  ['Absorption', VR, 'As a reaction, cancel a spell of 4th level or lower that targets only you; the stone absorbs up to 20 levels of spells.'],
+// kind | rarity | effect | the 2024 effect where it differs
+const ioun: [string, ItemRarity, string, string?][] = [
+  ['Absorption', VR, 'As a reaction, cancel a spell of 4th level or lower that targets only you; the stone absorbs up to 20 levels of spells.',
+    'As a reaction, cancel a spell of level 4 or lower cast by a creature you can see; the stone burns out after canceling 20 levels of spells.'],
   ['Agility', VR, 'Your Dexterity score increases by 2, to a maximum of 20.'],
-  ['Awareness', R, 'You cannot be surprised while it orbits your head.'],
+  ['Awareness', R, 'You cannot be surprised while it orbits your head.', 'You have advantage on initiative rolls and Wisdom (Perception) checks.'],
   ['Fortitude', VR, 'Your Constitution score increases by 2, to a maximum of 20.'],
-  ['Greater Absorption', L, 'As a reaction, cancel a spell of 8th level or lower that targets only you; the stone absorbs up to 50 levels of spells.'],
+  ['Greater Absorption', L, 'As a reaction, cancel a spell of 8th level or lower that targets only you; the stone absorbs up to 50 levels of spells.',
+    'As a reaction, cancel a spell of level 8 or lower cast by a creature you can see; the stone burns out after canceling 20 levels of spells.'],
   ['Insight', VR, 'Your Wisdom score increases by 2, to a maximum of 20.'],
   ['Intellect', VR, 'Your Intelligence score increases by 2, to a maximum of 20.'],
   ['Leadership', VR, 'Your Charisma score increases by 2, to a maximum of 20.'],
   ['Mastery', L, 'Your proficiency bonus increases by 1.'],
   ['Protection', R, 'You gain a +1 bonus to AC.'],
   ['Regeneration', L, 'You regain 15 hit points at the end of each hour, provided you have at least 1 hit point.'],
-  ['Reserve', R, 'Stores up to 3 levels of spells cast into it, which you can cast from it.'],
+  ['Reserve', R, 'Stores up to 3 levels of spells cast into it, which you can cast from it.', 'Stores up to 4 levels of spells cast into it, which you can cast from it.'],
   ['Strength', VR, 'Your Strength score increases by 2, to a maximum of 20.'],
   ['Sustenance', R, 'You do not need to eat or drink.'],
+];
+
+// metal | rarity | 2014 berserkers | 2024 spirits | who can blow it safely
+const valhalla: [string, ItemRarity, string, number, string][] = [
+  ['Silver', R, '2d4 + 2', 2, ''],
+  ['Brass', R, '3d4 + 3', 3, 'proficiency with all simple weapons'],
+  ['Bronze', VR, '4d4 + 4', 4, 'proficiency with medium armor'],
+  ['Iron', L, '5d4 + 5', 5, 'proficiency with all martial weapons'],
 ];
 
 const figurines: [string, ItemRarity, string][] = [
@@ -222,15 +233,22 @@ const MAGIC: MagicRow[] = [
   m('Helm of Teleportation', R, true, 'Has 3 charges, regaining 1d3 at dawn. Spend 1 to cast teleport.'),
   m('Holy Avenger', L, 'by a paladin', 'A +3 sword. Fiends and undead hit take an extra 2d10 radiant damage, and you project an aura that gives you and your allies advantage on saving throws against spells and other magical effects.', { attackBonus: 3 }),
   m('Horn of Blasting', R, false, 'Blown as an action, it deals 5d6 thunder damage in a 30-foot cone (DC 15 Constitution saving throw for half; deafened for 1 minute on a failure). Each use has a 20 percent chance to make it explode for 10d6 fire damage.'),
-  m('Horn of Valhalla (Silver)', R, false, 'Blown, it summons 2d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days.'),
-  m('Horn of Valhalla (Brass)', R, false, 'Blown, it summons 3d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days. Only those proficient with all simple weapons can use it safely.'),
-  m('Horn of Valhalla (Bronze)', VR, false, 'Blown, it summons 4d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days. Only those proficient with medium armor can use it safely.'),
-  m('Horn of Valhalla (Iron)', L, false, 'Blown, it summons 5d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days. Only those proficient with all martial weapons can use it safely.'),
+  ...valhalla.map(([metal, rarity, berserkers, spirits, requirement]) => {
+    const safely = requirement ? ` Only those with ${requirement} can use it safely; others are attacked by the spirits.` : '';
+    return m(`Horn of Valhalla (${metal})`, rarity, false, `Blown, it summons ${berserkers} berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days.${safely}`, {
+      description2024: `Blown, it summons ${spirits} berserker spirits from Ysgard who fight for you for 1 hour; usable again after 7 days.${safely}`,
+    });
+  }),
   m('Horseshoes of a Zephyr', VR, false, 'A creature wearing all four floats just above the ground, crossing liquid and unstable surfaces without leaving tracks and ignoring difficult terrain.'),
   m('Horseshoes of Speed', R, false, 'A creature wearing all four has its walking speed increased by 30 feet.'),
   m('Immovable Rod', U, false, 'Press its button and it is fixed in place, holding up to 8,000 pounds; a creature can move it up to 10 feet with a DC 30 Strength check.'),
   m('Instant Fortress', R, false, 'A metal cube that grows into a tower 20 feet on a side and 30 feet high, with arrow slits, a door that opens to your command, and a crenellated battlement.'),
-  ...ioun.map(([kind, rarity, text]) => m(`Ioun Stone (${kind})`, rarity, true, `${text} It orbits your head while attuned.`, kind === 'Protection' ? { acBonus: 1 } : {})),
+  ...ioun.map(([kind, rarity, text, text2024]) =>
+    m(`Ioun Stone (${kind})`, rarity, true, `${text} It orbits your head while attuned.`, {
+      ...(text2024 ? { description2024: `${text2024} It orbits your head while attuned.` } : {}),
+      ...(kind === 'Protection' ? { acBonus: 1 } : {}),
+    }),
+  ),
   m('Iron Bands of Binding', R, false, 'Thrown at a Huge or smaller creature within 60 feet, the sphere becomes bands that restrain it; a DC 20 Strength check breaks free. Usable again at the next dawn.', { name2024: 'Iron Bands' }),
   m('Iron Flask', L, false, 'Can trap a creature from another plane that fails a DC 17 Wisdom saving throw, and release it to serve you.'),
   m('Javelin of Lightning', U, false, 'Thrown with its command word, it becomes a 5-foot-wide line of lightning up to 120 feet: each creature in the line takes 4d6 lightning damage (DC 13 Dexterity saving throw for half), and the target takes the javelin\'s damage plus 4d6 lightning. Usable again at the next dawn.'),
