@@ -1,7 +1,7 @@
 // Short notices in a corner of the screen that leave by themselves. Errors are
 // announced at once to screen readers; the rest politely.
 import { useCallback, useEffect, useState } from 'react';
-import { TimedList, type Timed } from './timed-list';
+import { TimedList, type Timed } from '../shared/timed-list';
 import './ui.css';
 
 export type ToastKind = 'info' | 'success' | 'error';

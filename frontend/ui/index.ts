@@ -1,6 +1,6 @@
 // Shared UI primitives of the game views.
 export * from './logic';
-export { TimedList, type Timed } from './timed-list';
+export { TimedList, type Timed } from '../shared/timed-list';
 export { useFocusTrap } from './useFocusTrap';
 export { Modal, ConfirmDialog, type ModalProps, type ConfirmDialogProps } from './Modal';
 export { Popover, type PopoverProps } from './Popover';
