@@ -38,7 +38,15 @@ describe('item search by name', () => {
     ['crab kwalish', 'Apparatus of the Crab', ['Apparatus of Kwalish'], false],
     ['', 'Torch', [], true],
     [' , ( ) ', 'Torch', [], true],
-    ['torches', 'Torch', [], false],
+    ['torches', 'Torch', [], true],
+    ['potions of healing', 'Potion of Healing', [], true],
+    ['spell scrolls', 'Spell Scroll (Level 3)', [], true],
+    ['glass', 'Bottle, Glass', [], true],
+    ['glasses', 'Magnifying Glass', [], true],
+    ['bags', 'Bag of Holding', [], true],
+    ['torchs', 'Tinderbox', [], false],
+    ['torch', 'Torches', [], true],
+    ['lamps', 'Lantern, Hooded', [], false],
   ] as const)('%j finds %j (also %j): %s', (query, name, aliases, found) => {
     expect(itemMatchesSearch(named(name, [...aliases]), query)).toBe(found);
   });

@@ -23,6 +23,12 @@ export function searchWords(query: string): string[] {
 
 type Named = Pick<ItemRecord, 'name' | 'aliases'>;
 
+/** A word and its singular, so "torches" finds the Torch and "potions" the potions ("glass" stays whole). */
+function wordForms(word: string): string[] {
+  if (word.length <= 3 || !word.endsWith('s') || word.endsWith('ss')) return [word];
+  return word.endsWith('es') ? [word, word.slice(0, -1), word.slice(0, -2)] : [word, word.slice(0, -1)];
+}
+
 /**
  * True when every word of the query is part of the item's name, or every word
  * is part of one of its other names; an empty query matches every item. A
@@ -30,9 +36,10 @@ type Named = Pick<ItemRecord, 'name' | 'aliases'>;
  */
 export function itemMatchesWords(item: Named, words: readonly string[]): boolean {
   if (words.length === 0) return true;
+  const forms = words.map(wordForms);
   return [item.name, ...item.aliases].some((name) => {
     const text = searchText(name);
-    return words.every((word) => text.includes(word));
+    return forms.every((options) => options.some((word) => text.includes(word)));
   });
 }
 
