@@ -8,7 +8,7 @@ import type { SessionViewState } from '../map/model/reducers';
 import type { TerrainPiece } from '../map/model/records';
 import type { StageIntent } from '../map/tools/intents';
 import type { ClientToServerEvents } from '../protocol/events';
-import type { JsonObject } from '../protocol/json';
+import type { JsonObject } from '../shared/json';
 import type { Role, SessionRecord } from '../protocol/records';
 import type { ClientEventInput, ClientEventName } from '../protocol/schemas';
 import type { Capabilities } from './capabilities';

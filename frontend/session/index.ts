@@ -6,4 +6,5 @@ export { createCommands, type Commands, type Send } from './commands';
 export { CAPABILITIES, capabilitiesOf, type Capabilities } from './capabilities';
 export { createEffects, EFFECT_EVENTS, type Effect, type EffectName, type Effects, type RequestFailedPayload } from './effects';
 export * from './selectors';
-export { deriveStore, useSlice, shallowEqual } from '../shared/store';
+export { deriveStore, shallowEqual } from '../shared/store';
+export { useSlice } from '../ui/useSlice';

@@ -6,7 +6,7 @@ import type { SessionViewState } from '../map/model/reducers';
 import type { NamedSpawnPoint, TokenRecord } from '../map/model/records';
 import { EMPTY_SCENE, type StageScene } from '../map/stage/scene';
 import type { Role } from '../protocol/records';
-import { combatants, currentCombatant, nextTurn } from '../protocol/turn-order';
+import { combatants, currentCombatant, nextTurn } from '../rules/turn-order';
 import { sliceMemo, shallowEqual } from '../shared/store';
 
 /** Keeps the last result while every input is the same object (or value). */

@@ -1,8 +1,7 @@
 // Small external stores: pointer moves change tool state and the camera many
 // times a second, and session events arrive in bursts; only the pieces that
-// read a slice that changed should re-render.
-import { useRef, useSyncExternalStore } from 'react';
-
+// read a slice that changed should re-render. Components read them through
+// `useSlice` (frontend/ui/useSlice.ts).
 export interface ReadableStore<T> {
   get(): T;
   subscribe(listener: () => void): () => void;
@@ -70,23 +69,4 @@ export function deriveStore<T, S>(source: ReadableStore<T>, select: (state: T) =
       });
     },
   };
-}
-
-/**
- * A slice of a store for a component, which re-renders only when the slice
- * changes (by `equal`, identity unless given). The selector may be written
- * inline; it is run again only when the state or the selector changed.
- */
-export function useSlice<T, S>(store: ReadableStore<T>, select: (state: T) => S, equal: (a: S, b: S) => boolean = Object.is): S {
-  const memo = useRef<{ state: T; select: (state: T) => S; slice: S } | null>(null);
-  const snapshot = () => {
-    const state = store.get();
-    const last = memo.current;
-    if (last && Object.is(last.state, state) && last.select === select) return last.slice;
-    const fresh = select(state);
-    const slice = last && equal(last.slice, fresh) ? last.slice : fresh;
-    memo.current = { state, select, slice };
-    return slice;
-  };
-  return useSyncExternalStore(store.subscribe, snapshot, snapshot);
 }

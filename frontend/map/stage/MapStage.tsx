@@ -43,7 +43,8 @@ import {
 } from './shapes';
 import { CachedGroup, type Bounds } from './CachedGroup';
 import type { Role } from '../../protocol/records';
-import { createStore, useSlice, type ReadableStore, type Store } from '../../shared/store';
+import { createStore, type ReadableStore, type Store } from '../../shared/store';
+import { useSlice } from '../../ui/useSlice';
 import { baselineDrawing } from './baseline';
 import { DEFAULT_VIEW, type StageScene, type StageView } from './scene';
 import { TokenView } from './TokenView';

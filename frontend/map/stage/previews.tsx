@@ -9,7 +9,8 @@ import { mapPx } from '../geometry/units';
 import { DEFAULT_TEMPLATE_COLOUR, type TemplateType, type ZoneType } from '../model/records';
 import type { ToolState } from '../tools/machine';
 import { TemplatePreviewShape } from './shapes';
-import { useSlice, type Store } from '../../shared/store';
+import type { Store } from '../../shared/store';
+import { useSlice } from '../../ui/useSlice';
 
 const EDIT = 'rgba(255,210,50,0.95)';
 const EDIT_FILL = 'rgba(255,210,50,0.06)';

@@ -33,7 +33,8 @@ import {
 import { draggedSpawn, type ToolState } from '../tools/machine';
 import { useCacheInvalidation } from './CachedGroup';
 import { useImage } from './images';
-import { useSlice, type Store } from '../../shared/store';
+import type { Store } from '../../shared/store';
+import { useSlice } from '../../ui/useSlice';
 
 /** Plugin nodes: elements of the canvas binding, or ready-made scene-graph nodes. */
 export function PluginNodes({ nodes }: { nodes: readonly unknown[] }) {
