@@ -233,6 +233,12 @@ describe('map stage', () => {
       for (const hidden of ['lights', 'zones', 'spawn', 'named-spawns', 'markers']) assert.ok(!seen.layers.includes(hidden), `${viewer}: ${hidden}`);
       for (const name of ['Assassin', 'Bram']) assert.ok(!seen.texts.includes(name), `${viewer}: ${name}`);
       assert.ok(seen.texts.includes('3 dmg'), `${viewer}: the goblin shows damage taken`);
+      if (viewer === 'spectator') {
+        // The shared screen only looks: a drag over a token pans, and nothing is reported or sent.
+        await dragOnMap(page, { x: 225, y: 225 }, { x: 375, y: 325 });
+        assert.deepEqual(await page.evaluate(() => window.__stageTestbed.intents), []);
+        assert.deepEqual(await requestsOf(page), []);
+      }
       await page.close();
     }
   });
