@@ -1,5 +1,5 @@
 // The map stage: draws a map's records for one kind of viewer and turns
-// pointer, touch and key input into camera moves and edit callbacks.
+// pointer, touch and key input into camera moves and intents for the view.
 import type Konva from 'konva';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Layer, Stage } from 'react-konva';

@@ -106,7 +106,7 @@ describe('drag tools', () => {
     expect(run(drag(0, 0, 12, 0), { tool: 'wall-line', camera: cam(2) }).intents).toHaveLength(1);
   });
 
-  it('creates nothing when the view passed no callback for it', () => {
+  it('creates nothing the viewer may not report', () => {
     const { intents, state } = run(drag(0, 0, 100, 0), { tool: 'wall-line', may: (n) => n !== 'addWall' });
     expect(intents).toEqual([]);
     expect(state.drag).toBeNull();
