@@ -7,6 +7,7 @@ import { rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
+import { convertSrdAssets } from './scripts/convert-srd.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outfile = join(here, 'dist', 'server.js');
@@ -32,3 +33,6 @@ execFileSync(process.execPath, [
   '-e',
   `require(${JSON.stringify(join(here, 'src', 'load-bundle.js'))}).loadBundle(${JSON.stringify(outfile)}, { writeCache: true })`,
 ]);
+
+// The built-in spell and creature libraries, converted from the SRD dataset.
+convertSrdAssets();

@@ -20,7 +20,7 @@ import { pluginRoutes } from './http/plugins';
 import { soundRoutes } from './http/sounds';
 import { spellRoutes } from './http/spells';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
-import { versionRoutes } from './http/version';
+import { attributionRoutes, versionRoutes } from './http/version';
 import { aiRoutes } from './http/ai';
 import { settingsRoutes } from './http/settings';
 import { spellScanRoutes } from './http/spell-scan';
@@ -30,6 +30,7 @@ import { aiSettingsStore } from './store/ai-settings';
 import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
+import { DEFAULT_SEED_DIR, seedAtStart } from './library/srd/seed';
 
 export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
@@ -65,6 +66,8 @@ export interface ServerOptions {
   srdBaseUrl?: string;
   /** Largest PDF accepted for a spell scan, in bytes. */
   maxScanPdfBytes?: number;
+  /** Where the built-in library seed lives (the build writes it beside the bundle); false: do not seed at this start. */
+  builtinSeed?: string | false;
 }
 
 export interface GameServer {
@@ -94,6 +97,8 @@ export function createServer(options: ServerOptions): GameServer {
   const throttle = options.throttle ?? new LoginThrottle();
   const masterPassword = options.masterPassword || undefined;
 
+  const seedDir = options.builtinSeed ?? DEFAULT_SEED_DIR;
+  if (seedDir !== false) seedAtStart(db, seedDir, now().toISOString(), logger);
   const secret = cookieSecret(db);
   const aiSettings = aiSettingsStore(db, dataDir);
   const aiTimeouts = { ...DEFAULT_AI_TIMEOUTS, ...options.aiTimeouts };
@@ -108,6 +113,7 @@ export function createServer(options: ServerOptions): GameServer {
     soundRoutes({ db, dataDir, cookieSecret: secret, logger, maxSoundBytes: options.maxSoundBytes }),
     languageRoutes({ db }),
     versionRoutes(),
+    attributionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
     itemLibraryRoutes(),
@@ -195,6 +201,8 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
       dataDir: config.dataDir,
       masterPassword: env.DM_MASTER_PASSWORD,
       srdBaseUrl: env.VTT_SRD_URL?.trim() || undefined,
+      // For measuring a start without the seed; the next normal start seeds.
+      builtinSeed: env.VTT_SRD_SEED === 'off' ? false : undefined,
     });
   } catch (err) {
     const known = err instanceof SchemaTooNewError;
