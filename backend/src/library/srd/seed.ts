@@ -12,7 +12,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Logger } from '../../log';
 import type { Db } from '../../store/db';
-import { spellIdByKey } from '../../store/spells';
+import { spellKey } from '../../store/spells';
 
 export interface SpellSeedRow {
   key: string;
@@ -132,15 +132,16 @@ export function seedBuiltins(db: Db, dir: string, now: string): SeedResult {
     `SELECT name, inventory, currency_gp, currency_sp, currency_cp, player_owner, is_player_character, image_path,
             concentrating_on, data FROM creatures WHERE id = ?`,
   );
-  const nameKey = (name: string) => name.trim().toLowerCase();
+  const spellByKey = db.prepare('SELECT id FROM spell_library WHERE name_key = ? AND edition = ?').pluck();
+  const spellIdByKey = (name: string, edition: string) => spellByKey.get(spellKey(name), edition) as number | undefined;
 
   db.transaction(() => {
     for (const row of seed.spells) {
       const entry = entries.get(`spell|${row.key}`);
       if (!entry) {
         // A spell of that name and edition the DM already keeps becomes this entry, as the DM's version of it.
-        const existing = spellIdByKey(db, row.name, row.edition);
-        const id = existing ?? Number(insertSpell.run(row.name, nameKey(row.name), row.edition, row.level, row.data, now, now).lastInsertRowid);
+        const existing = spellIdByKey(row.name, row.edition);
+        const id = existing ?? Number(insertSpell.run(row.name, spellKey(row.name), row.edition, row.level, row.data, now, now).lastInsertRowid);
         recordEntry.run('spell', row.key, id, row.hash);
         if (existing === undefined) result.added.spells += 1;
         else result.kept.spells += 1;
@@ -148,12 +149,12 @@ export function seedBuiltins(db: Db, dir: string, now: string): SeedResult {
       }
       if (entry.seeded_hash === row.hash) continue;
       const current = entry.row_id === null ? undefined : (storedSpell.get(entry.row_id) as SpellColumns | undefined);
-      const other = spellIdByKey(db, row.name, row.edition);
+      const other = spellIdByKey(row.name, row.edition);
       if (!current || spellRowHash(current) !== entry.seeded_hash || (other !== undefined && other !== entry.row_id)) {
         result.kept.spells += 1;
         continue;
       }
-      updateSpell.run(row.name, nameKey(row.name), row.edition, row.level, row.data, now, entry.row_id);
+      updateSpell.run(row.name, spellKey(row.name), row.edition, row.level, row.data, now, entry.row_id);
       recordEntry.run('spell', row.key, entry.row_id, row.hash);
       result.updated.spells += 1;
     }
