@@ -1,6 +1,7 @@
 import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { createSession, getSession, normaliseSessionCode, verifyDm } from '../protocol/http';
+import { Attribution } from './Attribution';
 import { fetchPlayerCharacters, type CharacterSummary } from './characters';
 import {
   forgetEntry,
@@ -432,6 +433,7 @@ export function Landing() {
         <h1 className="landing-title">Wyrmhold</h1>
         <p className="landing-tagline">Self-hosted virtual tabletop for 5e TTRPGs</p>
         {panel}
+        <Attribution />
       </div>
     </main>
   );
