@@ -30,7 +30,7 @@ import { aiSettingsStore } from './store/ai-settings';
 import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
-import { DEFAULT_SEED_DIR, seedAtStart } from './library/srd/seed';
+import { DEFAULT_SEED_DIR, placeSeededImage, seedAtStart } from './library/srd/seed';
 
 export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
@@ -93,11 +93,13 @@ export function createServer(options: ServerOptions): GameServer {
   const { port, host = '0.0.0.0', webRoot, logger, dataDir } = options;
   const now = options.now ?? (() => new Date());
   prepareDataDir(dataDir);
-  const db = openDatabase(path.join(dataDir, 'wyrmhold.db'));
+  const dbFile = path.join(dataDir, 'wyrmhold.db');
+  const seedDir = options.builtinSeed ?? DEFAULT_SEED_DIR;
+  if (seedDir !== false) placeSeededImage(seedDir, dbFile);
+  const db = openDatabase(dbFile);
   const throttle = options.throttle ?? new LoginThrottle();
   const masterPassword = options.masterPassword || undefined;
 
-  const seedDir = options.builtinSeed ?? DEFAULT_SEED_DIR;
   if (seedDir !== false) seedAtStart(db, seedDir, now().toISOString(), logger);
   const secret = cookieSecret(db);
   const aiSettings = aiSettingsStore(db, dataDir);

@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { cpSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { describe, it } from 'node:test';
@@ -10,6 +10,7 @@ import { loadSource } from './src-module.mjs';
 
 const require = createRequire(import.meta.url);
 const { openDatabase, MIGRATIONS } = require('../dist/server.js');
+const Database = require('better-sqlite3');
 const { convertSrd, seedFile } = loadSource('library/srd/convert.ts');
 const { creatureRowHash, spellRowHash } = loadSource('library/srd/seed.ts');
 const { jsonChanges } = loadSource('http/creature-body.ts');
@@ -225,6 +226,26 @@ describe('built-in library on the server', () => {
     assert.deepEqual({ ...fireball, id: undefined }, { ...spell('Fireball'), id: undefined });
     const cantrips = await (await fetch(`${game.base}/api/spell-library?level=0&klass=wizard`)).json();
     assert.ok(cantrips.some((s) => s.name === 'Fire Bolt') && cantrips.every((s) => s.level === 0));
+
+    // That start copied the seeded image; seeding row by row gives the same libraries.
+    const withoutImage = tempDir(t);
+    cpSync(BUILT_SEED, withoutImage, { recursive: true });
+    rmSync(path.join(withoutImage, 'library.db'));
+    const batch = await startGame(t, { builtinSeed: withoutImage });
+    assert.deepEqual(await list(batch, 'spell-library'), spells);
+    assert.deepEqual(await list(batch, 'creatures'), creatures);
+  });
+
+  it('the seeded image holds the libraries and nothing of an installation: no secret, no session', () => {
+    const image = new Database(path.join(BUILT_SEED, 'library.db'), { readonly: true });
+    try {
+      assert.deepEqual(image.prepare('SELECT key FROM server_settings').pluck().all(), ['builtin_seed_version']);
+      assert.equal(image.prepare('SELECT COUNT(*) FROM sessions').pluck().get(), 0);
+      assert.equal(image.pragma('user_version', { simple: true }), Math.max(...MIGRATIONS.map((m) => m.version)));
+      assert.equal(image.pragma('journal_mode', { simple: true }), 'delete', 'one file, whole when copied');
+    } finally {
+      image.close();
+    }
   });
 
   it('an upgrade keeps the DM’s edits and deletions and updates the entries nobody touched', async (t) => {

@@ -1,11 +1,13 @@
 // The build step's core: the dataset in, the seed rows and the report out.
 // scripts/convert-srd.mjs runs it at build time; tests call it directly.
 import { createHash } from 'node:crypto';
+import { rmSync } from 'node:fs';
+import { openDatabase } from '../../store/db';
 import { creatureColumns } from '../../store/creatures';
 import { spellKey } from '../../store/spells';
 import { convertMonsters, type ConvertedCreature } from './monsters';
 import { mergeReports, type ConversionReport } from './report';
-import { creatureRowHash, spellRowHash, type SeedFile } from './seed';
+import { creatureRowHash, seedBuiltins, spellRowHash, type SeedFile } from './seed';
 import { convertSpells, type ConvertedSpell } from './spells';
 
 export { reportText } from './report';
@@ -47,4 +49,21 @@ export function seedFile(conversion: Conversion): SeedFile {
     .digest('hex')
     .slice(0, 16);
   return { version, spells, creatures };
+}
+
+/**
+ * A database with every migration applied and the seed in `seedDir` stored, and
+ * nothing else (no secret, no session): a first start copies it instead of
+ * migrating and seeding. One file, so that a plain copy takes all of it.
+ */
+export function buildSeededImage(file: string, seedDir: string, now: string): void {
+  rmSync(file, { force: true });
+  const db = openDatabase(file);
+  try {
+    seedBuiltins(db, seedDir, now);
+    db.pragma('journal_mode = DELETE');
+    db.exec('VACUUM');
+  } finally {
+    db.close();
+  }
 }

@@ -8,7 +8,7 @@
 // id). Everything happens in one transaction, and a start whose seed version
 // is already stored reads nothing but that version.
 import { createHash } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, existsSync, readFileSync, renameSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import type { Logger } from '../../log';
 import type { Db } from '../../store/db';
@@ -54,6 +54,7 @@ export interface SeedManifest {
 export const DEFAULT_SEED_DIR = path.resolve(__dirname, 'srd');
 export const SEED_FILE = 'seed.json';
 export const MANIFEST_FILE = 'manifest.json';
+export const IMAGE_FILE = 'library.db';
 const VERSION_SETTING = 'builtin_seed_version';
 
 type SpellColumns = Pick<SpellSeedRow, 'name' | 'edition' | 'level' | 'data'>;
@@ -198,4 +199,23 @@ export function seedAtStart(db: Db, dir: string, now: string, logger: Logger): S
   }
   if (!result.current) logger.info('built-in library seeded', { version: result.version, added: result.added, updated: result.updated, kept: result.kept });
   return result;
+}
+
+/**
+ * A first start (no database yet) begins from the seeded image the build made,
+ * which saves migrating and seeding; true when it did. Copied under a temporary
+ * name first, so an interrupted copy never passes for a database.
+ */
+export function placeSeededImage(dir: string, dbFile: string): boolean {
+  const image = path.join(dir, IMAGE_FILE);
+  if (existsSync(dbFile) || !existsSync(image)) return false;
+  const partial = `${dbFile}.partial`;
+  try {
+    copyFileSync(image, partial);
+    renameSync(partial, dbFile);
+  } catch (err) {
+    rmSync(partial, { force: true });
+    throw err;
+  }
+  return true;
 }
