@@ -11,7 +11,7 @@ import { loadSource } from './src-module.mjs';
 const require = createRequire(import.meta.url);
 const { openDatabase, MIGRATIONS } = require('../dist/server.js');
 const Database = require('better-sqlite3');
-const { convertSrd, seedFile } = loadSource('library/srd/convert.ts');
+const { convertSrd } = loadSource('library/srd/convert.ts');
 const { creatureRowHash, spellRowHash } = loadSource('library/srd/seed.ts');
 const { jsonChanges } = loadSource('http/creature-body.ts');
 const { spellFields } = loadSource('http/spells.ts');
