@@ -2,7 +2,7 @@
 // to be shown. The game server serves it at GET /api/attribution; the landing
 // page shows it in its footer. A server test checks it against the NOTICE.md
 // that ships with the data.
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpResult, type RequestOptions } from './http';
 
 export interface ContentAttribution {

@@ -1,7 +1,7 @@
 // The dataset's SRD 5.1 monsters as creature records. Each record goes through
 // the same field checks as a creature the DM saves, over the values of a new
 // record, so a seeded creature is one the DM could have made in the editor.
-import { isPlainObject } from '../../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../../frontend/shared/coerce';
 import { SKILL_FIELDS, type SkillField } from '../../../../frontend/rules/catalogue/abilities';
 import { xpForChallengeRating } from '../../../../frontend/rules/catalogue/vocabulary';
 import { ALIGNMENTS, CREATURE_SIZES, CREATURE_TYPES, newCreatureRecord, type CreatureRecord } from '../../../../frontend/rules/creature';

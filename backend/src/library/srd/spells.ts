@@ -1,7 +1,7 @@
 // The dataset's SRD 5.1 spells as the library's spell records. Each record goes
 // through the same checks as a spell a DM saves, so a seeded spell is one the
 // DM could have typed in.
-import { isPlainObject } from '../../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../../frontend/shared/coerce';
 import { spellFields } from '../../http/spells';
 import type { SpellFields } from '../../store/spells';
 import { Reporter, unknownKeys, type ConversionReport } from './report';
