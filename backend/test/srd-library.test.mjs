@@ -15,6 +15,7 @@ const { convertSrd } = loadSource('library/srd/convert.ts');
 const { creatureRowHash, spellRowHash } = loadSource('library/srd/seed.ts');
 const { jsonChanges } = loadSource('http/creature-body.ts');
 const { spellFields } = loadSource('http/spells.ts');
+const { creatureFormData } = loadSource('../../frontend/rules/creature.ts');
 
 const backend = path.resolve(import.meta.dirname, '..');
 const ASSETS = path.join(backend, 'assets', 'srd');
@@ -234,6 +235,18 @@ describe('built-in library on the server', () => {
     const batch = await startGame(t, { builtinSeed: withoutImage });
     assert.deepEqual(await list(batch, 'spell-library'), spells);
     assert.deepEqual(await list(batch, 'creatures'), creatures);
+  });
+
+  it('saving a built-in creature back from the editor, as a form, changes nothing', async (t) => {
+    const game = await startGame(t, { builtinSeed: undefined });
+    const { res } = await createSession(game.base);
+    const cookie = res.headers.get('set-cookie').split(';')[0];
+    for (const name of ['Adult Red Dragon', 'Mage', 'Gray Ooze', "Will-o'-Wisp"]) {
+      const [stored] = byName(await list(game, 'creatures'), name);
+      const saved = await fetch(`${game.base}/api/creatures/${stored.id}`, { method: 'PUT', headers: { Cookie: cookie }, body: creatureFormData(stored) });
+      assert.equal(saved.status, 200, name);
+      assert.deepEqual(await saved.json(), stored, name);
+    }
   });
 
   it('the seeded image holds the libraries and nothing of an installation: no secret, no session', () => {
