@@ -140,6 +140,9 @@ describe('SRD conversion', () => {
       'creature xp: 1',
       'creature xp: 2',
       'spell description: 108',
+      'spell name: 1',
+      'spell name: 1',
+      'spell name: 1',
     ]);
   });
 
@@ -225,6 +228,7 @@ describe('built-in library on the server', () => {
     assert.deepEqual({ ...goblin, id: undefined }, { ...creature('Goblin'), id: undefined }, 'served as converted');
     const [fireball] = byName(spells, 'Fireball');
     assert.deepEqual({ ...fireball, id: undefined }, { ...spell('Fireball'), id: undefined });
+    assert.deepEqual((await (await fetch(`${game.base}/api/spell-library/review`)).json()).items, [], 'the name review finds nothing to fix');
     const cantrips = await (await fetch(`${game.base}/api/spell-library?level=0&klass=wizard`)).json();
     assert.ok(cantrips.some((s) => s.name === 'Fire Bolt') && cantrips.every((s) => s.level === 0));
 

@@ -110,7 +110,7 @@ export function spellFields(value: unknown): SpellFields {
 }
 
 // Words kept lower case inside a spell name ("Protection from Evil and Good").
-const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'with']);
+const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'via', 'with']);
 
 const titleWord = (word: string, first: boolean) =>
   word

@@ -2,7 +2,7 @@
 // through the same checks as a spell a DM saves, so a seeded spell is one the
 // DM could have typed in.
 import { isPlainObject } from '../../../../frontend/shared/coerce';
-import { spellFields } from '../../http/spells';
+import { spellFields, suggestSpellName } from '../../http/spells';
 import type { SpellFields } from '../../store/spells';
 import { Reporter, unknownKeys, type ConversionReport } from './report';
 
@@ -52,7 +52,11 @@ const firstDice = (table: Record<string, string> | undefined) =>
   table ? table[Object.keys(table).sort((a, b) => Number(a) - Number(b))[0]!] : undefined;
 
 function convertSpell(raw: Record<string, unknown>, reporter: Reporter): ConvertedSpell {
-  const name = text(raw.name);
+  const datasetName = text(raw.name);
+  // "Meld Into Stone": the SRD keeps small words lower case, as the library's name review does.
+  const suggested = suggestSpellName(datasetName);
+  const name = suggested.reasons.length === 1 && suggested.reasons[0] === 'Letter case' ? suggested.suggested : datasetName;
+  if (name !== datasetName) reporter.fixed(name, 'name', `the dataset writes "${datasetName}"; the SRD keeps small words lower case`);
   for (const key of unknownKeys(raw, HANDLED)) {
     reporter.unmapped(name, key, KNOWN_UNMAPPED[key] ?? 'not converted');
   }
