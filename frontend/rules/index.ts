@@ -2,6 +2,7 @@
 // views live in ./ui and are imported by path from the consoles only.
 
 export * from './catalogue';
+export * from './character';
 export * from './creature';
 export * from './derive';
 export * from './dice';

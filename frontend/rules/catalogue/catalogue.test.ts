@@ -90,7 +90,12 @@ describe('weapons', () => {
 
   it.each([
     ['Simple weapons, Longsword, shortbow', [...simple, 'Longsword']],
-    ['Martial (Finesse or Light)', martial],
+    // The Rogue's and the Monk's qualified categories are exact lists, not the whole category.
+    ['Martial (Finesse or Light)', ['Hand Crossbow', 'Rapier', 'Scimitar', 'Shortsword', 'Whip']],
+    ['Martial weapons with the Finesse or Light property', ['Hand Crossbow', 'Rapier', 'Scimitar', 'Shortsword', 'Whip']],
+    ['Simple, Martial (Light)', [...simple, 'Hand Crossbow', 'Scimitar', 'Shortsword']],
+    ['Martial (Heavy)', ['Glaive', 'Greataxe', 'Greatsword', 'Halberd', 'Heavy Crossbow', 'Lance', 'Longbow', 'Maul', 'Pike']],
+    ['Martial (of the realm)', martial],
     ['simple', simple],
     ['MARTIAL WEAPONS, dagger', [...martial, 'Dagger']],
     ['war pick ,  hand crossbow, Boomerang', ['War Pick', 'Hand Crossbow']],
