@@ -8,3 +8,4 @@ export * from './derive';
 export * from './dice';
 export * from './formula';
 export * from './registry';
+export * from './sheet';

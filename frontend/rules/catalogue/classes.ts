@@ -126,7 +126,7 @@ export const CLASS_BUILDS: Readonly<Record<ClassName, ClassBuild>> = {
     ['Chain Shirt', 'Shield', 'Mace', 'Holy Symbol', "Priest's Pack"], 7, 110, { armor: ['Light', 'Medium', 'Shields'] }),
   Druid: build(['WIS'], 'all', 'd8', ['INT', 'WIS'], ['Light', 'Shields'], ['Simple'],
     ['Leather Armor', 'Shield', 'Sickle', 'Quarterstaff', 'Druidic Focus', "Explorer's Pack", 'Herbalism Kit'], 9, 50,
-    { armor: ['Light'] }),
+    { armor: ['Light', 'Shields'] }),
   Fighter: build(['STR', 'DEX'], 'any', 'd10', ['STR', 'CON'], ['Light', 'Medium', 'Heavy', 'Shields'], ['Simple', 'Martial'],
     ['Chain Mail', 'Greatsword', 'Flail', ...times('Javelin', 8), "Dungeoneer's Pack"], 4, 155,
     { armor: ['Light', 'Medium', 'Shields'], weapons: ['Simple', 'Martial'] }),
