@@ -59,7 +59,7 @@ describe('custom content merge', () => {
   it('appends custom class choices with their defaults', () => {
     const registry = registryOf({ customClassChoices: [{ Rogue: [{ id: 'cant', label: "Thieves' Cant", kind: 'multi-weapons', desc: '' }, { label: 'no id' }] }] });
     const choices = classChoices('Rogue', registry);
-    expect(choices.map((c) => [c.id, c.at_level, c.pick_count])).toEqual([['expertise', 1, 2], ['cant', 1, 3]]);
+    expect(choices.map((c) => [c.id, c.at_level, c.pick_count])).toEqual([['expertise', 1, 2], ['weapon-mastery', 1, 2], ['cant', 1, 3]]);
   });
 });
 
@@ -171,7 +171,7 @@ describe('class choice list', () => {
     });
     const list = classChoiceList('Ranger', 'Beast Master', registry);
     expect(list.map((c) => c.id)).toEqual([
-      'class-kit', 'custom-feature:keen-tracker:1', 'custom-feature:beast-bond:3', 'custom-feature:feature:2', 'favored-enemy', 'extra',
+      'class-kit', 'custom-feature:keen-tracker:1', 'custom-feature:beast-bond:3', 'custom-feature:feature:2', 'favored-enemy', 'weapon-mastery', 'extra',
     ]);
     expect(list[0]?.adds).toEqual({ armor: ['light', 'medium', 'shields'], weapons: ['Simple', 'Martial'], saves: ['STR', 'DEX'] });
     expect(list[1]?.adds).toEqual({

@@ -248,6 +248,18 @@ export interface ClassChoice {
   synthetic?: boolean;
 }
 
+/** The 2024 Weapon Mastery of a class: the count at level 1 (it grows for the Barbarian and the Fighter). */
+function weaponMastery(count: number, word: string): ClassChoice {
+  return {
+    id: 'weapon-mastery',
+    label: 'Weapon Mastery',
+    at_level: 1,
+    kind: 'multi-weapons',
+    pick_count: count,
+    desc: `Your training enables you to use the mastery properties of ${word} weapons of your choice with which you have proficiency.`,
+  };
+}
+
 export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassChoice[]>>> = {
   Cleric: [{
     id: 'divine-order',
@@ -276,14 +288,7 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
       },
     ],
   }],
-  Fighter: [{
-    id: 'weapon-mastery',
-    label: 'Weapon Mastery',
-    at_level: 1,
-    kind: 'multi-weapons',
-    pick_count: 3,
-    desc: 'Your training enables you to use the mastery properties of three weapons of your choice with which you have proficiency.',
-  }],
+  Fighter: [weaponMastery(3, 'three')],
   Rogue: [{
     id: 'expertise',
     label: 'Expertise',
@@ -291,7 +296,9 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
     kind: 'multi-skills',
     pick_count: 2,
     desc: 'Choose two of your skill proficiencies. You gain Expertise — your Proficiency Bonus is doubled for any check you make with the chosen skills.',
-  }],
+  }, weaponMastery(2, 'two')],
+  Barbarian: [weaponMastery(2, 'two')],
+  Paladin: [weaponMastery(2, 'two')],
   Ranger: [{
     id: 'favored-enemy',
     label: 'Favored Enemy',
@@ -299,7 +306,7 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
     kind: 'auto',
     desc: "You always have the Hunter's Mark spell prepared. You can cast it without expending a spell slot twice, regaining all such uses when you finish a Long Rest; the number rises to 3 at Ranger level 5, 4 at 9, 5 at 13 and 6 at 17.",
     adds: { spells: [{ name: "Hunter's Mark", minLevel: 1, prepared: true }] },
-  }],
+  }, weaponMastery(2, 'two')],
   Bard: [{
     id: 'expertise',
     label: 'Expertise',
@@ -315,7 +322,7 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
  * 2024 Favored Enemy, and the Bard's Expertise comes at level 3.
  */
 export const CLASS_CHOICES_2014: Readonly<Partial<Record<ClassName, readonly ClassChoice[]>>> = {
-  Rogue: CLASS_CHOICES.Rogue!,
+  Rogue: [CLASS_CHOICES.Rogue![0]!],
   Bard: [{ ...CLASS_CHOICES.Bard![0]!, at_level: 3 }],
 };
 

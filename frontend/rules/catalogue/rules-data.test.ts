@@ -218,13 +218,20 @@ describe('class builds and choices by edition', () => {
     ['Cleric', 'srd2014', []],
     ['Fighter', 'srd2024', ['weapon-mastery@1']],
     ['Fighter', 'srd2014', []],
-    ['Ranger', 'srd2024', ['favored-enemy@1']],
+    ['Barbarian', 'srd2024', ['weapon-mastery@1']],
+    ['Paladin', 'srd2024', ['weapon-mastery@1']],
+    ['Rogue', 'srd2024', ['expertise@1', 'weapon-mastery@1']],
+    ['Ranger', 'srd2024', ['favored-enemy@1', 'weapon-mastery@1']],
     ['Ranger', 'srd2014', []],
     ['Bard', 'srd2024', ['expertise@2']],
     ['Bard', 'srd2014', ['expertise@3']],
     ['Rogue', 'srd2014', ['expertise@1']],
   ] as Array<[string, RulesEdition, string[]]>)('%s (%s) asks %j', (name, edition, ids) =>
     expect(classChoices(name, undefined, edition).map((c) => `${c.id}@${c.at_level}`)).toEqual(ids));
+
+  it.each([['Fighter', 3], ['Barbarian', 2], ['Paladin', 2], ['Ranger', 2], ['Rogue', 2]] as const)(
+    '%s picks %i weapons for Weapon Mastery at level 1', (name, count) =>
+      expect(classChoices(name).find((c) => c.id === 'weapon-mastery')).toMatchObject({ kind: 'multi-weapons', pick_count: count }));
 
   it('no longer ties the free Hunter\'s Mark casts to Wisdom', () => {
     expect(classChoices('Ranger')[0]?.desc).not.toMatch(/Wisdom/);
