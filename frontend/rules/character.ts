@@ -3,7 +3,7 @@
 // points and spell slots. Typed values on the record still win where the
 // record has a field for them (see `proficiencyBonus` and `effectiveSpellSlots`).
 
-import { isPlainObject, toFiniteNumber } from '../protocol/coerce';
+import { isPlainObject, toFiniteNumber } from '../shared/coerce';
 import { classHitDie } from './catalogue/classes';
 import { raceById } from './catalogue/races';
 import type { AbilityCode } from './catalogue/abilities';

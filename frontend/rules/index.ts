@@ -9,3 +9,4 @@ export * from './dice';
 export * from './formula';
 export * from './registry';
 export * from './sheet';
+export * from './turn-order';
