@@ -4,6 +4,7 @@ import {
   abilityModifier,
   armorClassFromGear,
   bardicInspirationDie,
+  classFeatureValues,
   classResources,
   damageTypeTitleCase,
   damageWithModifier,
@@ -140,8 +141,16 @@ describe('armour class from gear', () => {
     ['a ring of protection alone', 10, [{ item_type: 'magic_item', name: 'Ring of Protection', equipped: true, ac_bonus: 1 }], false, 11,
       ['10 (unarmored)', '+1 Ring of Protection']],
     ['unnamed bonus item', 10, [{ item_type: 'item', equipped: true, ac_bonus: 2 }], false, 12, ['10 (unarmored)', '+2 magic']],
-  ] as Array<[string, number, InventoryItem[], boolean, number, string[]]>)('%s', (_name, dexterity, inventory, shieldFlag, total, parts) => {
-    expect(armorClassFromGear({ dexterity, inventory, shield_equipped: shieldFlag })).toEqual({ total, parts });
+    // Armour known to the armour table needs no typed numbers, and its category comes from the table.
+    ['chain mail as a plain item, STR-free', 18, [{ item_type: 'item', name: 'Chain Mail', equipped: true }], false, 16, ['16 (Chain Mail)']],
+    ['plate without a category is heavy', 18, [{ item_type: 'armor', name: 'Plate', ac_base: 18, equipped: true }], false, 18, ['18 (Plate)']],
+    ['a 2024 name: Half Plate Armor', 18, [{ item_type: 'item', name: 'Half Plate Armor', equipped: true }], false, 17, ['15 (Half Plate Armor)', '+2 DEX']],
+    ['a shield by name alone', 12, [{ name: 'Shield', equipped: true }], false, 13, ['10 (unarmored)', '+1 DEX', '+2 shield']],
+    ['typed numbers win over the table', 10, [{ item_type: 'armor', name: 'Leather', armor_category: 'light', ac_base: 13, equipped: true }], false, 13,
+      ['13 (Leather)']],
+    ['a magic item named like armour is not armour', 10, [{ item_type: 'magic_item', name: 'Plate', equipped: true }], false, null, null],
+  ] as Array<[string, number, InventoryItem[], boolean, number | null, string[] | null]>)('%s', (_name, dexterity, inventory, shieldFlag, total, parts) => {
+    expect(armorClassFromGear({ dexterity, inventory, shield_equipped: shieldFlag })).toEqual(total === null ? null : { total, parts });
   });
 
   it('does not apply without armour, shield or bonus items', () => {
@@ -257,6 +266,12 @@ describe('class resources', () => {
     expect(classResources({ ...cleric, race_state: { race_id: 'custom-17' } }).map(notation)).toEqual(['channel-divinity 2 long+1']);
   });
 
+  it('adds custom resources of a custom multiclass at that class\'s level', () => {
+    const registry: RulesRegistry = { customClassResources: new Map<string, unknown>([['p', { 'Blood Hunter': [{ id: 'rite', total_formula: 'level+1' }] }]]) };
+    const creature: CreatureLike = { char_class: 'Fighter', char_level: 5, multiclasses: [{ id: 'mc-1', class: 'Blood Hunter', subclass: '', level: 2, class_state: {} }] };
+    expect(classResources(creature, registry, { edition: 'srd2024' }).map(notation)).toEqual(['second-wind 3 long+1', 'action-surge 1 short', 'rite 3 long']);
+  });
+
   it('counts every class at its own level, a shared resource once with the larger count', () => {
     const creature: CreatureLike = {
       char_class: 'Paladin', char_level: 6, charisma: 14,
@@ -269,6 +284,29 @@ describe('class resources', () => {
     expect(classResources(creature, undefined, { edition: 'srd2014' }).map(notation)).toEqual([
       'divine-sense 3 long', 'lay-on-hands 30 long', 'channel-divinity 2 short', 'second-wind 1 short', 'action-surge 1 short',
     ]);
+  });
+
+  it.each([
+    ['Barbarian', E24, 1, [], 'rage-damage +2, weapon-mastery 2'],
+    ['Barbarian', E14, 9, [], 'rage-damage +3'],
+    ['Barbarian', E24, 16, [], 'rage-damage +4, weapon-mastery 4'],
+    ['Monk', E14, 1, [], 'martial-arts 1d4'],
+    ['Monk', E24, 5, [], 'martial-arts 1d8'],
+    ['Monk', E14, 17, [], 'martial-arts 1d10'],
+    ['Monk', E24, 17, [], 'martial-arts 1d12'],
+    ['Rogue', E14, 1, [], 'sneak-attack 1d6'],
+    ['Rogue', E24, 19, [], 'sneak-attack 10d6, weapon-mastery 2'],
+    ['Fighter', E24, 4, [], 'weapon-mastery 4'],
+    ['Fighter', E24, 16, [], 'weapon-mastery 6'],
+    ['Fighter', E14, 16, [], ''],
+    ['Paladin', E24, 20, [], 'weapon-mastery 2'],
+    ['Ranger', E24, 1, [], 'weapon-mastery 2'],
+    ['Druid', E24, 1, [], ''],
+    ['Druid', E24, 2, [], 'wild-companion Find Familiar'],
+    ['Druid', E14, 2, [], ''],
+    ['Fighter', E24, 1, [{ id: 'mc', class: 'Barbarian', subclass: '', level: 10, class_state: {} }], 'weapon-mastery 4, rage-damage +3'],
+  ] as Array<[string, RulesEdition, number, CreatureLike['multiclasses'], string]>)('%s (%s) level %i values', (char_class, edition, char_level, multiclasses, text) => {
+    expect(classFeatureValues({ char_class, char_level, multiclasses }, { edition }).map((v) => `${v.id} ${v.value}`).join(', ')).toBe(text);
   });
 
   it('appends custom resources with formula totals', () => {

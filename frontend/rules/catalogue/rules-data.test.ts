@@ -13,6 +13,8 @@ import {
   raceAbilityIncreases,
   raceById,
   raceSenses,
+  weaponAttackAbility,
+  weaponByName,
   weaponPropertiesText,
   weaponStats,
 } from './index';
@@ -93,6 +95,21 @@ describe('weapon table', () => {
     expect(weaponStats('Pistol', 'srd2014')).toBeUndefined();
     expect(weaponStats('Net', 'srd2024')).toBeUndefined();
     expect(weaponStats('light crossbow', 'srd2024')?.ammunition).toEqual({ normal: 80, long: 320, kind: 'Bolt' });
+  });
+});
+
+describe('weapon attack ability', () => {
+  it.each([
+    ['Longsword', 3, 1, 'STR'],
+    ['Javelin', 0, 4, 'STR'],
+    ['Longbow', 4, 0, 'DEX'],
+    ['Dart', 0, 2, 'DEX'],
+    ['Rapier', 2, 3, 'DEX'],
+    ['Rapier', 3, 3, 'STR'],
+    ['Dagger', 4, -1, 'STR'],
+  ] as const)('%s with STR %i, DEX %i: %s', (name, STR, DEX, ability) => {
+    const row = weaponByName(name)!;
+    expect(weaponAttackAbility(row, row.stats.srd2024, { STR, DEX })).toBe(ability);
   });
 });
 

@@ -222,3 +222,16 @@ export function expandWeaponProficiencies(text: string): Set<string> {
   }
   return names;
 }
+
+/**
+ * The ability a weapon attacks with: Dexterity for a ranged weapon, Strength
+ * for a melee one (thrown or not), the better of the two for a finesse weapon.
+ */
+export function weaponAttackAbility(
+  row: Pick<WeaponRow, 'kind'>,
+  stats: Pick<WeaponStats, 'finesse'>,
+  modifiers: { STR: number; DEX: number },
+): 'STR' | 'DEX' {
+  if (stats.finesse) return modifiers.DEX > modifiers.STR ? 'DEX' : 'STR';
+  return row.kind === 'Ranged' ? 'DEX' : 'STR';
+}
