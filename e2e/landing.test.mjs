@@ -110,10 +110,7 @@ describe('landing page', () => {
     }, session.session_code);
     await page.reload();
     await page.getByRole('button', { name: 'Resume →' }).click();
-    assert.equal(
-      await errorText(page),
-      'GM password no longer works for this session — log in again to refresh it.',
-    );
+    assert.equal(await errorText(page), 'GM password no longer works for this session — log in again to refresh it.');
     assert.equal(new URL(page.url()).pathname, '/');
 
     // Forgetting the only entry goes back to the tabs.

@@ -398,8 +398,8 @@ export function Landing() {
         {tab === 'spectate' && (
           <form className="landing-form" onSubmit={spectate}>
             <p className="landing-muted">
-              Read-only audience view for a TV at the table. Combines the line-of-sight of every player on the current map
-              and follows whichever map the GM is showing. No password, no controls — just the map.
+              Read-only audience view for a TV at the table. Combines the line-of-sight of every player on the current map and follows
+              whichever map the GM is showing. No password, no controls — just the map.
             </p>
             <Field label="Session Code">
               <CodeInput value={spectateCode} onChange={setSpectateCode} maxLength={12} />

@@ -170,6 +170,11 @@ describe('storing the list', () => {
   });
 
   it('ids are the base-36 digits of a random fraction then the time in base 36', () => {
-    expect(newEntryId(() => 0.5, () => 36 ** 3)).toBe('i1000');
+    expect(
+      newEntryId(
+        () => 0.5,
+        () => 36 ** 3,
+      ),
+    ).toBe('i1000');
   });
 });

@@ -76,12 +76,7 @@ function sameIdentity(a: KnownSession, b: NewEntry): boolean {
  * Adds an entry, or replaces the one with the same identity (keeping its id);
  * either way the entry is stamped as used now.
  */
-export function rememberEntry(
-  list: KnownSessions,
-  entry: NewEntry,
-  now: number,
-  makeId: () => string = () => newEntryId(),
-): KnownSessions {
+export function rememberEntry(list: KnownSessions, entry: NewEntry, now: number, makeId: () => string = () => newEntryId()): KnownSessions {
   const existing = list.entries.find((e) => sameIdentity(e, entry));
   const stored = { ...entry, id: existing?.id ?? makeId(), lastUsedAt: now } as KnownSession;
   return {
