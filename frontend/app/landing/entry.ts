@@ -42,7 +42,7 @@ function legacy(): Map<string, string> {
 
 /** The remembered entries to offer, newest first; host mode offers no player entries. */
 export function rememberedLists(hostMode: boolean): RememberedLists {
-  legacy();
+  legacy(); // takes old passwords out of storage before the list is shown
   const list = loadKnownSessions(localStore());
   return { players: hostMode ? [] : playerEntries(list), gms: gmEntries(list) };
 }
