@@ -11,6 +11,7 @@ const torch: ItemRecord = {
   cost: '1 cp', weight: 1, description: '', damage_entries: [], weapon_range: '', attack_stat: '',
   attack_bonus_misc: 0, properties: '', mastery: '', weapon_category: '', weapon_kind: '', ac_base: null,
   armor_category: '', str_req: null, stealth_disadvantage: false, ac_bonus: null, attunement: false, attunement_req: '',
+  aliases: [],
 };
 
 describe('item library request', () => {
