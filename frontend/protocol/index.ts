@@ -14,3 +14,4 @@ export * from './spell-scan-http';
 export * from './items';
 export * from './items-http';
 export * from './attribution';
+export * from './item-search';
