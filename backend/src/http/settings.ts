@@ -3,7 +3,7 @@
 // last four characters, never the key.
 import express from 'express';
 import { isPlainObject } from '../../../frontend/protocol/coerce';
-import { AI_SECRET_FIELDS, readAiSettings, type AiSettings } from '../../../frontend/protocol/ai-settings';
+import { AI_SECRET_FIELDS, readAiSettings, type AiKeyHint, type AiKeyHints, type AiSettings } from '../../../frontend/protocol/ai-settings';
 import type { OwnerRule } from '../auth/owner';
 import type { Logger } from '../log';
 import type { AiSettingsStore } from '../store/ai-settings';
@@ -19,18 +19,16 @@ export interface SettingsRoutesDeps {
   aiSettings: AiSettingsStore;
 }
 
-type SecretField = (typeof AI_SECRET_FIELDS)[number];
-
 /** Shown of a key: whether one is set and, when it is long enough to spare them, its last four characters. */
-export function keyHint(key: string): { set: boolean; last4?: string } {
+export function keyHint(key: string): AiKeyHint {
   if (key === '') return { set: false };
   return key.length >= 12 ? { set: true, last4: key.slice(-4) } : { set: true };
 }
 
 /** The settings as an answer may carry them: the keys blanked, their hints beside. */
-export function settingsAnswer(stored: AiSettings) {
+export function settingsAnswer(stored: AiSettings): { value: AiSettings; keys: AiKeyHints } {
   const value: AiSettings = { ...stored };
-  const keys = {} as Record<SecretField, { set: boolean; last4?: string }>;
+  const keys = {} as AiKeyHints;
   for (const field of AI_SECRET_FIELDS) {
     keys[field] = keyHint(stored[field]);
     value[field] = '';
