@@ -1,7 +1,7 @@
 // HTTP helpers for the game server's JSON API. Requests go to the page's own
 // origin; the browser sends the DM cookie by itself, so nothing is added here.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import type { MapElementRecord } from './records';
 
 export interface HttpSuccess<T> {

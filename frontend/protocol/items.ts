@@ -2,7 +2,7 @@
 // adventuring gear and magic items, one record per item and edition. The
 // server checks its seeded list with the same rules the client reads by.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 
 export const ITEM_TYPES = ['armor', 'weapon', 'magic_item', 'gear'] as const;
 export type ItemType = (typeof ITEM_TYPES)[number];

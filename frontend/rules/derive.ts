@@ -1,7 +1,7 @@
 // Numbers the client derives from a creature record. Everything random is
 // rolled by the game server; these are pure and cheap.
 
-import { isPlainObject, toFiniteNumber } from '../protocol/coerce';
+import { isPlainObject, toFiniteNumber } from '../shared/coerce';
 import { ABILITY_CODES, ABILITY_FIELD, isAbilityCode, skillByField } from './catalogue/abilities';
 import type { AbilityCode, SaveField, SkillField } from './catalogue/abilities';
 import { classHitDie } from './catalogue/classes';

@@ -7,3 +7,4 @@ export * from './derive';
 export * from './dice';
 export * from './formula';
 export * from './registry';
+export * from './turn-order';

@@ -4,7 +4,7 @@
 // and the player's portrait generator, which only ever uses the stored image
 // settings.
 import express, { type Request, type Response } from 'express';
-import { isPlainObject, toBoolean } from '../../../frontend/protocol/coerce';
+import { isPlainObject, toBoolean } from '../../../frontend/shared/coerce';
 import { imageProviderReady, readAiSettings, type AiSettings } from '../../../frontend/protocol/ai-settings';
 import { AI_NOT_SET_UP, bodyText, imageTargetOf, storedImageTarget, storedTextTarget, textTargetOf, type AiTimeouts } from '../ai/config';
 import { CreatureAnswerError, creatureFromAnswer, creatureMessages, readBrief } from '../ai/creature';

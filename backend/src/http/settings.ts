@@ -2,7 +2,7 @@
 // writes. API keys are write-only: an answer says whether a key is set and its
 // last four characters, never the key.
 import express from 'express';
-import { isPlainObject } from '../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../frontend/shared/coerce';
 import { AI_SECRET_FIELDS, readAiSettings, type AiKeyHint, type AiKeyHints, type AiSettings } from '../../../frontend/protocol/ai-settings';
 import type { OwnerRule } from '../auth/owner';
 import type { Logger } from '../log';

@@ -1,6 +1,6 @@
 // Classes: list, hit dice, subclasses, builds and the choices a class asks for.
 
-import { isPlainObject } from '../../protocol/coerce';
+import { isPlainObject } from '../../shared/coerce';
 import { extensionValues, type RulesRegistry } from '../registry';
 import type { AbilityCode, SkillField } from './abilities';
 import { ABILITIES } from './abilities';
