@@ -11,6 +11,9 @@ import { makeZip } from '../../e2e/lib/zip.mjs';
 import { chatService, imageService } from './ai-fakes.mjs';
 import { createSession, dump, MASTER, startGame } from './game.mjs';
 import { tempDir } from './helpers.mjs';
+import { loadSource } from './src-module.mjs';
+
+const { isLoopback } = loadSource('auth/owner');
 
 const KEY = 'sk-test-Secret-0123456789abcdef';
 const IMAGE_KEY = 'swarm-Secret-token-98765';
@@ -104,6 +107,24 @@ const pluginFiles = (dataDir) => {
 };
 
 describe('the owner rule', () => {
+  it('takes only this machine’s loopback addresses for the owner’s seat', () => {
+    const cases = [
+      ['127.0.0.1', true],
+      ['127.8.9.10', true],
+      ['::1', true],
+      ['::ffff:127.0.0.1', true],
+      ['10.0.0.5', false],
+      ['::ffff:192.168.1.20', false],
+      ['fe80::1', false],
+      ['::', false],
+      ['128.0.0.1', false],
+      ['127.0.0.1.example', false],
+      ['', false],
+      [undefined, false],
+    ];
+    for (const [address, owner] of cases) assert.equal(isLoopback(address), owner, String(address));
+  });
+
   it('refuses every installation-wide request to anyone but the owner, changing and calling nothing', async (t) => {
     const g = await installation(t);
     const outside = await chatService(t, 'openai', () => 'pong');
