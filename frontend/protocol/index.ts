@@ -13,3 +13,4 @@ export * from './ai-http';
 export * from './spell-scan-http';
 export * from './items';
 export * from './items-http';
+export * from './item-search';
