@@ -44,6 +44,7 @@ test: build
 
 bench: build
 	node bench/startup.mjs
+	node bench/seed-start.mjs
 	node bench/relay.mjs
 	node bench/bundle-size.mjs
 	node bench/vision.mjs
