@@ -1,10 +1,10 @@
 import { randomInt } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { readConfig, ConfigError } from './config';
+import { DataDirError, prepareDataDir as prepareDataFolders } from './data-dir';
 import { createHttpApp } from './http/app';
 import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
@@ -79,11 +79,7 @@ const DEFAULT_PORTRAIT = path.resolve(__dirname, '../assets/default_player.png')
 
 /** The folders the server stores files in, and the default portrait players start with. */
 export function prepareDataDir(dataDir: string): void {
-  for (const dir of ['uploads/creatures', 'uploads/maps', 'sounds/ambient', 'plugins']) {
-    mkdirSync(path.join(dataDir, dir), { recursive: true });
-  }
-  const portrait = path.join(dataDir, 'uploads', 'creatures', 'default_player.png');
-  if (!existsSync(portrait)) copyFileSync(DEFAULT_PORTRAIT, portrait);
+  prepareDataFolders(dataDir, DEFAULT_PORTRAIT);
 }
 
 export function createServer(options: ServerOptions): GameServer {
@@ -177,13 +173,6 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
     process.exit(1);
   }
 
-  try {
-    mkdirSync(config.dataDir, { recursive: true });
-  } catch (err) {
-    logger.error('cannot create the data directory', { dataDir: config.dataDir, error: errorMessage(err) });
-    process.exit(1);
-  }
-
   const host = '0.0.0.0';
   let server: GameServer;
   try {
@@ -197,6 +186,10 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
       srdBaseUrl: env.VTT_SRD_URL?.trim() || undefined,
     });
   } catch (err) {
+    if (err instanceof DataDirError) {
+      logger.error('cannot write the data directory', { dataDir: config.dataDir, directory: err.directory, error: err.message });
+      process.exit(1);
+    }
     const known = err instanceof SchemaTooNewError;
     logger.error('cannot open the database', { dataDir: config.dataDir, error: errorMessage(err) });
     process.exit(known ? 2 : 1);

@@ -2,6 +2,7 @@ import { STATUS_CODES } from 'node:http';
 import path from 'node:path';
 import express, { type ErrorRequestHandler, type Request, type Response, type NextFunction } from 'express';
 import { errorMessage, type Logger } from '../log';
+import { storageFailure } from '../store/failures';
 
 /** Paths the web client routes itself; a reload or a shared link on any of them needs index.html. */
 export const CLIENT_ROUTES = ['/', '/play', '/dm', '/spectate', '/edit-character'];
@@ -89,10 +90,12 @@ export function createHttpApp({ webRoot, logger, dataDir, api = [], ownJsonBodie
       next(err);
       return;
     }
-    const status = typeof err?.status === 'number' && err.status >= 400 && err.status < 500 ? err.status : 500;
-    if (status === 500) logger.error('request failed', { method: req.method, path: req.path, error: errorMessage(err) });
-    // Only the status text crosses the wire; details stay in the log.
-    const text = STATUS_CODES[status] ?? 'Error';
+    // A full disk or read-only store is said as such; any other failure crosses
+    // the wire as its status text only, details stay in the log.
+    const storage = storageFailure(err);
+    const status = storage?.status ?? (typeof err?.status === 'number' && err.status >= 400 && err.status < 500 ? err.status : 500);
+    if (status >= 500) logger.error('request failed', { method: req.method, path: req.path, error: errorMessage(err) });
+    const text = storage?.message ?? STATUS_CODES[status] ?? 'Error';
     if (req.path.startsWith('/api/')) res.status(status).json({ error: text });
     else res.status(status).type('text/plain').send(text);
   };

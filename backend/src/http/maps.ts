@@ -1,7 +1,7 @@
 // A session's maps over HTTP: list, image upload, rename, floor label, delete,
 // the map state bundle, and the import of a universal battle-map export.
 import { randomBytes } from 'node:crypto';
-import { mkdir, unlink, writeFile } from 'node:fs/promises';
+import { mkdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
@@ -25,6 +25,7 @@ import {
   type NewMap,
 } from '../store/maps';
 import { HttpError, handle, uploadError } from './common';
+import { writeNewFile } from '../store/files';
 
 export interface MapRoutesDeps {
   db: Db;
@@ -141,7 +142,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const imagePath = `maps/${randomBytes(16).toString('hex')}.${info.ext}`;
     const file = path.join(uploadsDir, imagePath);
     await mkdir(path.dirname(file), { recursive: true });
-    await writeFile(file, bytes, { flag: 'wx' });
+    await writeNewFile(file, bytes);
     try {
       return insert(imagePath);
     } catch (err) {

@@ -5,7 +5,7 @@
 // may change it (a piece bound to one session only by that session's DM).
 // Reads are open.
 import { randomBytes } from 'node:crypto';
-import { readFile, mkdir, unlink, writeFile } from 'node:fs/promises';
+import { readFile, mkdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
@@ -28,6 +28,7 @@ import {
 } from '../store/terrain';
 import { HttpError, byteSize, handle, positiveId } from './common';
 import { DM_REQUIRED } from './dm-only';
+import { writeNewFile } from '../store/files';
 
 export interface TerrainRoutesDeps {
   db: Db;
@@ -169,7 +170,7 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
       await mkdir(path.join(uploadsDir, 'terrain'), { recursive: true });
       for (const image of images) {
         const imagePath = `terrain/${randomBytes(16).toString('hex')}.${image.info.ext}`;
-        await writeFile(path.join(uploadsDir, imagePath), image.bytes, { flag: 'wx' });
+        await writeNewFile(path.join(uploadsDir, imagePath), image.bytes);
         written.push(imagePath);
       }
       return store(written);
