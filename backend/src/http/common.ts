@@ -3,15 +3,10 @@
 import type { Request, Response } from 'express';
 import multer from 'multer';
 import { errorMessage } from '../log';
+import { byteSize } from './byte-size';
+import { HttpError } from './http-error';
 
-export class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
+export { HttpError };
 
 /** Runs a route; an HttpError becomes its status and {error}, anything else goes to the error handler. */
 export const handle =
@@ -31,8 +26,7 @@ export function positiveId(value: unknown): number | undefined {
   return id > 0 ? id : undefined;
 }
 
-export const byteSize = (bytes: number) =>
-  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
+export { byteSize };
 
 /** The error for a multipart body multer refused; `what` names it in the text ("request", "upload"). */
 export function uploadError(err: unknown, maxBytes: number, what: string): HttpError {

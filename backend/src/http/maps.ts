@@ -8,7 +8,8 @@ import multer from 'multer';
 import { z } from 'zod';
 import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
-import { Dd2vttError, parseDd2vtt } from '../media/dd2vtt';
+import { Dd2vttError } from '../media/dd2vtt';
+import { runImport } from '../imports/run';
 import { DEFAULT_MAX_PIXELS, ImageError, probeImage, type ImageInfo } from '../media/images';
 import type { Db } from '../store/db';
 import {
@@ -210,7 +211,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
       const name = nameOf(body.name, 'Imported map');
       let scene;
       try {
-        scene = parseDd2vtt(req.file.buffer, maxPixels);
+        scene = await runImport('dd2vtt', { bytes: req.file.buffer, maxPixels });
       } catch (err) {
         if (err instanceof Dd2vttError) throw new HttpError(400, err.message);
         throw err;
