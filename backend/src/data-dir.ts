@@ -2,10 +2,12 @@
 // opened: a read-only or full disk is told as such, naming the folder, instead
 // of surfacing later as a missing file or a database that "cannot be opened".
 import { randomBytes } from 'node:crypto';
-import { closeSync, copyFileSync, existsSync, mkdirSync, openSync, unlinkSync, writeFileSync } from 'node:fs';
+import { closeSync, copyFileSync, existsSync, mkdirSync, openSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-export const DATA_FOLDERS = ['uploads/creatures', 'uploads/maps', 'sounds/ambient', 'plugins'];
+/** Uploads being received, before an import takes them in; never served, emptied at start. */
+export const INCOMING_FOLDER = 'incoming';
+export const DATA_FOLDERS = ['uploads/creatures', 'uploads/maps', 'sounds/ambient', 'plugins', INCOMING_FOLDER];
 export const DATABASE_FILE = 'wyrmhold.db';
 
 export class DataDirError extends Error {
@@ -59,6 +61,12 @@ function writable(dir: string): void {
  */
 export function prepareDataDir(dataDir: string, defaultPortrait: string): void {
   writable(dataDir);
+  // Left over only when the server stopped in the middle of an import.
+  try {
+    rmSync(path.join(dataDir, INCOMING_FOLDER), { recursive: true, force: true });
+  } catch (err) {
+    throw new DataDirError(path.join(dataDir, INCOMING_FOLDER), reasonOf(err));
+  }
   for (const folder of DATA_FOLDERS) writable(path.join(dataDir, folder));
   // An existing database may itself be read-only while its folder is not.
   for (const name of [DATABASE_FILE, `${DATABASE_FILE}-wal`, `${DATABASE_FILE}-shm`]) {

@@ -29,6 +29,7 @@ import { DEFAULT_SRD_BASE_URL } from './ai/srd';
 import { aiSettingsStore } from './store/ai-settings';
 import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
+import { runImportsInPlace } from './imports/run';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
 
 export { readConfig, ConfigError, DEFAULT_PORT } from './config';
@@ -65,6 +66,8 @@ export interface ServerOptions {
   srdBaseUrl?: string;
   /** Largest PDF accepted for a spell scan, in bytes. */
   maxScanPdfBytes?: number;
+  /** Parse imports on the event loop rather than in the import worker: only for measuring the difference. */
+  importsInPlace?: boolean;
 }
 
 export interface GameServer {
@@ -86,6 +89,7 @@ export function createServer(options: ServerOptions): GameServer {
   const { port, host = '0.0.0.0', webRoot, logger, dataDir } = options;
   const now = options.now ?? (() => new Date());
   prepareDataDir(dataDir);
+  runImportsInPlace(options.importsInPlace ?? false);
   const db = openDatabase(path.join(dataDir, 'wyrmhold.db'));
   const throttle = options.throttle ?? new LoginThrottle();
   const masterPassword = options.masterPassword || undefined;

@@ -5,6 +5,7 @@ import multer from 'multer';
 import { errorMessage } from '../log';
 import { byteSize } from './byte-size';
 import { HttpError } from './http-error';
+import { storageFailure } from '../store/failures';
 
 export { HttpError };
 
@@ -41,6 +42,8 @@ export function uploadError(err: unknown, maxBytes: number, what: string): HttpE
         return new HttpError(400, `The ${what} was refused: ${err.message}`);
     }
   }
+  const storage = storageFailure(err);
+  if (storage) return new HttpError(storage.status, storage.message);
   return new HttpError(400, `The ${what} could not be read: ${errorMessage(err)}`);
 }
 

@@ -1,6 +1,7 @@
 // The imports that parse and inflate large files, as plain functions of their
 // input: run in the import worker so the server's event loop keeps serving the
 // table meanwhile. Each throws the same errors it would on the server thread.
+import { readFileSync } from 'node:fs';
 import { parseDd2vtt, type Dd2vttScene } from '../media/dd2vtt';
 import { decodeTerrainFile, readTerrainFile, type TerrainFilePiece } from '../media/terrain-file';
 import { readPluginArchive, type PluginPackage } from '../plugins/install';
@@ -10,7 +11,8 @@ import type { ZipLimits } from '../plugins/zip';
 export const asBuffer = (bytes: Uint8Array): Buffer => Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
 
 export interface Dd2vttInput {
-  bytes: Uint8Array;
+  /** The received export on disk: read here, off the event loop. */
+  file: string;
   maxPixels: number;
 }
 
@@ -26,7 +28,7 @@ export interface TerrainFileInput {
 }
 
 export const IMPORT_JOBS = {
-  dd2vtt: ({ bytes, maxPixels }: Dd2vttInput): Dd2vttScene => parseDd2vtt(asBuffer(bytes), maxPixels),
+  dd2vtt: ({ file, maxPixels }: Dd2vttInput): Dd2vttScene => parseDd2vtt(readFileSync(file), maxPixels),
   pluginArchive: ({ bytes, limits }: PluginArchiveInput): PluginPackage => readPluginArchive(asBuffer(bytes), limits),
   terrainFile: ({ file, maxImageBytes }: TerrainFileInput): TerrainFilePiece[] =>
     readTerrainFile('parsed' in file ? file.parsed : decodeTerrainFile(file.bytes, file.charset), maxImageBytes),

@@ -4,7 +4,7 @@
 // import (loading it takes a moment) and let go after a quiet minute.
 import path from 'node:path';
 import { Worker } from 'node:worker_threads';
-import { asBuffer, type ImportInput, type ImportJobName, type ImportResult } from './jobs';
+import { asBuffer, IMPORT_JOBS, type ImportInput, type ImportJobName, type ImportResult } from './jobs';
 import { fromWire, movableBuffers, type WireAnswer } from './wire';
 
 /** Beside the server bundle; build.mjs makes both. */
@@ -24,6 +24,7 @@ interface Pending {
   reject: (err: Error) => void;
 }
 
+let inPlace = false;
 let worker: Worker | undefined;
 let idle: NodeJS.Timeout | undefined;
 let nextId = 1;
@@ -64,6 +65,7 @@ function startWorker(): Worker {
  * read them afterwards.
  */
 export function runImport<N extends ImportJobName>(job: N, input: ImportInput<N>): Promise<ImportResult<N>> {
+  if (inPlace) return Promise.resolve().then(() => (IMPORT_JOBS[job] as (input: ImportInput<N>) => ImportResult<N>)(input));
   clearTimeout(idle);
   worker ??= startWorker();
   const id = nextId++;
@@ -78,4 +80,9 @@ export function stopImportWorker(): void {
   const current = worker;
   worker = undefined;
   if (current) void current.terminate();
+}
+
+/** Runs imports on the server thread instead: the baseline a benchmark measures the worker against. */
+export function runImportsInPlace(enabled: boolean): void {
+  inPlace = enabled;
 }
