@@ -5,7 +5,8 @@
 // Measured with the import parsed in the import worker, against the baseline
 // of the same import parsed on the server's event loop, alternating, each in a
 // fresh server process. Reports, over the import, the worst and the 99th
-// percentile latency and the import's duration.
+// percentile latency and the import's duration; and the same latencies over
+// two quiet seconds before it, the machine's own jitter.
 import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -109,6 +110,8 @@ async function measure(mode, file) {
       sender.emit('measure_update', { meas: { seq }, color: '#336699' });
     }, PING_MS);
     await sleep(300);
+    const quietFrom = performance.now();
+    await sleep(2000);
 
     const form = new FormData();
     form.append('session_id', String(session.id));
@@ -128,7 +131,14 @@ async function measure(mode, file) {
     // A ruler update that never came back within the import counts as waiting all of it.
     const lost = [...sent.entries()].filter(([, at]) => at >= started && at <= finished).length - during.length;
     for (let i = 0; i < lost; i++) during.push(finished - started);
-    return { max: Math.max(...during), p99: percentile(during, 99), importMs: finished - started, samples: during.length };
+    const quiet = samples.filter((s) => s.sentAt >= quietFrom && s.sentAt < started).map((s) => s.latency);
+    return {
+      max: Math.max(...during),
+      p99: percentile(during, 99),
+      importMs: finished - started,
+      quietMax: Math.max(...quiet),
+      quietP99: percentile(quiet, 99),
+    };
   } finally {
     await server.stop();
   }
@@ -143,11 +153,15 @@ const summary = (mode) => ({
   max: median(results[mode].map((r) => r.max)),
   p99: median(results[mode].map((r) => r.p99)),
   importMs: median(results[mode].map((r) => r.importMs)),
+  quietMax: median(results[mode].map((r) => r.quietMax)),
+  quietP99: median(results[mode].map((r) => r.quietP99)),
 });
 const worker = summary('worker');
 const main = summary('main');
 const f = (x) => x.toFixed(1);
 console.log(`runs: ${RUNS}; a ${(file.length / (1024 * 1024)).toFixed(1)} MB map export; a ruler update every ${PING_MS} ms; medians over runs`);
+const all = [...results.worker, ...results.main];
+console.log(`no import (the machine's own jitter): worst ${f(median(all.map((r) => r.quietMax)))} ms  p99 ${f(median(all.map((r) => r.quietP99)))} ms`);
 console.log(`on the event loop (baseline): worst ${f(main.max)} ms  p99 ${f(main.p99)} ms  import ${main.importMs.toFixed(0)} ms`);
 console.log(`in the import worker:         worst ${f(worker.max)} ms  p99 ${f(worker.p99)} ms  import ${worker.importMs.toFixed(0)} ms`);
 console.log(`ratios worker/event loop: worst ${(worker.max / main.max).toFixed(2)}  p99 ${(worker.p99 / main.p99).toFixed(2)}  import ${(worker.importMs / main.importMs).toFixed(2)}`);
