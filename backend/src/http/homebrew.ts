@@ -4,7 +4,7 @@
 // reads are open, as players pick these options in the character builder.
 import express, { type Request } from 'express';
 import { z } from 'zod';
-import { jsonProblem } from '../../../frontend/protocol/json';
+import { jsonProblem } from '../../../frontend/shared/json';
 import type { Logger } from '../log';
 import type { Db } from '../store/db';
 import {
