@@ -5,7 +5,7 @@ import { readdirSync } from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { smallDisk } from './disk.mjs';
-import { createSession, dump, join, nextEvent, recorder, seedMap, settle, startGame } from './game.mjs';
+import { createSession, dump, join, nextEvent, recorder, seedMap, settle, startGame, table } from './game.mjs';
 import { freePort, runNode } from './helpers.mjs';
 import { png } from './image-fixtures.mjs';
 
@@ -98,6 +98,40 @@ describe('a full disk', () => {
     const moved = nextEvent(bo.socket, 'token_moved');
     ana.socket.emit('move_token', { tokenId: ids[0], gridCol: 7, gridRow: 3 });
     assert.equal((await moved).gridCol, 7);
+  });
+});
+
+describe('an injected store failure', () => {
+  // Runs without root too: the store fails the way SQLite reports a full disk.
+  it('reaches only the sender, as request_failed, with every statement of the request undone', async (t) => {
+    const { game, sessionId, dm, ana, bo, tv } = await table(t);
+    const { mapId, ids } = seedMap(game.db, sessionId, [{ name: 'Ana' }]);
+    game.db.prepare("UPDATE tokens SET is_player = 1, owner_name = 'Ana' WHERE id = ?").run(ids[0]);
+    game.db.function('disk_full', () => {
+      throw Object.assign(new Error('database or disk is full'), { code: 'SQLITE_FULL' });
+    });
+    const failWhen = (name, on) => game.db.exec(`CREATE TEMP TRIGGER ${name} ${on} BEGIN SELECT disk_full(); END`);
+    failWhen('full_moves', 'BEFORE UPDATE OF grid_col, grid_row ON tokens');
+    failWhen('full_walls', 'BEFORE INSERT ON walls');
+    // Starting combat marks the tokens first and the session last: the marks must be undone too.
+    failWhen('full_combat', 'BEFORE UPDATE OF combat_active ON sessions');
+    const before = dump(game.db);
+    const seen = { bo: recorder(bo.socket), tv: recorder(tv.socket) };
+
+    const failures = [
+      [ana, 'move_token', { tokenId: ids[0], gridCol: 4, gridRow: 4 }],
+      [dm, 'add_wall', { mapId, type: 'line', points: [0, 0, 100, 0] }],
+      [dm, 'set_combat', { sessionId, active: true, tokenIds: ids }],
+    ];
+    for (const [sender, event, payload] of failures) {
+      const failed = nextEvent(sender.socket, 'request_failed');
+      sender.socket.emit(event, payload);
+      assert.deepEqual(await failed, { event, message: DISK_FULL });
+    }
+    await settle();
+    assert.deepEqual(dump(game.db), before);
+    assert.deepEqual([...seen.bo, ...seen.tv], []);
+    assert.equal(game.db.prepare('SELECT in_combat FROM tokens WHERE id = ?').get(ids[0]).in_combat, 0);
   });
 });
 
