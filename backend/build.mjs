@@ -1,6 +1,6 @@
 // Bundles the game server's TypeScript, the shared pure modules of frontend/
-// and its npm libraries into one CommonJS file that src/index.js loads, then
-// writes V8's code cache for it. Native and optional native modules stay
+// and its npm libraries into one CommonJS file that src/index.js loads (and a
+// second one for the import worker), then writes V8's code cache for the first. Native and optional native modules stay
 // external and are resolved from node_modules at run time.
 import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
@@ -14,8 +14,9 @@ const outfile = join(here, 'dist', 'server.js');
 
 rmSync(`${outfile}.cache`, { force: true });
 await build({
-  entryPoints: [join(here, 'src', 'server.ts')],
-  outfile,
+  // The import worker is a bundle of its own, loaded from beside the server's.
+  entryPoints: { server: join(here, 'src', 'server.ts'), 'import-worker': join(here, 'src', 'imports', 'worker.ts') },
+  outdir: join(here, 'dist'),
   bundle: true,
   platform: 'node',
   target: 'node20',
