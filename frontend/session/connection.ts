@@ -3,7 +3,7 @@
 // store in arrival order, passes one-shot events to the effects channel, and
 // keeps the connection's state for the view's banners and error screen.
 
-import { ServerEvent } from '../protocol/events';
+import { ClientEvent, ServerEvent } from '../protocol/events';
 import type { JoinSessionRequest } from '../protocol/schemas';
 import { emit, joinSession, type GameSocket, type ViewEventHandlers } from '../protocol/socket';
 import { createStore, type ReadableStore } from '../shared/store';
@@ -30,12 +30,13 @@ export interface Session {
   leave(): void;
 }
 
-const REQUEST_FAILED = 'request_failed';
+const REQUESTS: ReadonlySet<unknown> = new Set(Object.values(ClientEvent));
 
+/** A refusal as a hostile server might send it: anything but a known request is dropped. */
 function readRefusal(payload: unknown): RequestFailedPayload | undefined {
   if (typeof payload !== 'object' || payload === null) return undefined;
   const { event, message } = payload as Record<string, unknown>;
-  return typeof event === 'string' ? { event, message: typeof message === 'string' ? message : '' } : undefined;
+  return REQUESTS.has(event) ? { event: event as RequestFailedPayload['event'], message: typeof message === 'string' ? message : '' } : undefined;
 }
 
 /**
@@ -65,7 +66,8 @@ export function connectSession(socket: GameSocket, join: JoinSessionRequest): Se
   for (const event of Object.values(ServerEvent)) {
     if (event !== 'session_joined' && event !== 'error') events[event] = receive(event);
   }
-  events[REQUEST_FAILED] = (payload) => {
+  // A refused request: a notice for the view, and its change of the copy taken back.
+  events[ServerEvent.RequestFailed] = (payload) => {
     const refusal = readRefusal(payload);
     if (!refusal) return;
     commands.failed(refusal);

@@ -3,6 +3,9 @@
 // refused request. Delivered through one typed channel, in arrival order.
 
 import type { ServerToClientEvents } from '../protocol/events';
+import type { RequestFailedPayload } from '../protocol/records';
+
+export type { RequestFailedPayload };
 
 /** Server events that are passed on as effects. */
 export const EFFECT_EVENTS = [
@@ -22,12 +25,6 @@ export const EFFECT_EVENTS = [
 ] as const satisfies readonly (keyof ServerToClientEvents)[];
 
 export type EffectEvent = (typeof EFFECT_EVENTS)[number];
-
-/** The server's answer to a request it refused: which request, and a text to show. */
-export interface RequestFailedPayload {
-  event: string;
-  message: string;
-}
 
 type ServerPayload<E extends keyof ServerToClientEvents> = Parameters<ServerToClientEvents[E]>[0];
 
