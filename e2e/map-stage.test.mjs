@@ -69,6 +69,16 @@ const layerAlpha = (page, layer, x, y) =>
     [layer, x, y],
   );
 
+/** The layer's alpha at a map point once it is above `min`; the echoed record is drawn a frame or two after the request. */
+async function drawnAlpha(page, layer, x, y, min = 0) {
+  let alpha = 0;
+  for (let i = 0; i < 20 && alpha <= min; i++) {
+    alpha = await layerAlpha(page, layer, x, y);
+    if (alpha <= min) await page.waitForTimeout(50);
+  }
+  return alpha;
+}
+
 async function pickTool(page, group, tool) {
   await page.locator(`[data-group="${group}"]`).click();
   await page.locator(`[data-flyout="${group}"] [data-tool="${tool}"]`).click();
@@ -111,12 +121,12 @@ describe('map stage', () => {
     // A 4-pixel drag creates nothing.
     await dragOnMap(page, { x: 1100, y: 450 }, { x: 1104, y: 450 });
     assert.deepEqual(await intentsOf(page, 'addWall'), [[{ type: 'line', points: [1100, 400, 1250, 400] }]]);
-    assert.ok((await layerAlpha(page, 'walls', 1175, 400)) > 0, 'the new wall is drawn');
+    assert.ok((await drawnAlpha(page, 'walls', 1175, 400)) > 0, 'the new wall is drawn');
 
     await pickTool(page, 'doors', 'door-std');
     await dragOnMap(page, { x: 1100, y: 500 }, { x: 1150, y: 500 });
     assert.deepEqual(await intentsOf(page, 'addDoor'), [[{ style: 'standard', points: [1100, 500, 1150, 500] }]]);
-    assert.ok((await layerAlpha(page, 'doors', 1125, 500)) > 200, 'the new door is drawn');
+    assert.ok((await drawnAlpha(page, 'doors', 1125, 500, 200)) > 200, 'the new door is drawn');
 
     // The pan tool toggles the door with a click; the move tool does not.
     await page.keyboard.press('2');
@@ -143,7 +153,7 @@ describe('map stage', () => {
       await pickTool(page, 'templates', tool);
       await dragOnMap(page, from, to);
       assert.deepEqual((await intentsOf(page, 'placeTemplate')).at(-1), [placed], tool);
-      assert.ok((await layerAlpha(page, 'templates', inside.x, inside.y)) > 0, `${tool} drawn`);
+      assert.ok((await drawnAlpha(page, 'templates', inside.x, inside.y)) > 0, `${tool} drawn`);
     }
     assert.equal((await intentsOf(page, 'placeTemplate')).length, 4);
     assert.deepEqual(errors, []);

@@ -55,7 +55,11 @@ export function sliceMemo<T, S>(select: (state: T) => S, equal: (a: S, b: S) => 
 }
 
 /** A store of one slice of another; it changes only when the slice does. */
-export function deriveStore<T, S>(source: ReadableStore<T>, select: (state: T) => S, equal: (a: S, b: S) => boolean = shallowEqual): ReadableStore<S> {
+export function deriveStore<T, S>(
+  source: ReadableStore<T>,
+  select: (state: T) => S,
+  equal: (a: S, b: S) => boolean = shallowEqual,
+): ReadableStore<S> {
   const read = sliceMemo(select, equal);
   return {
     get: () => read(source.get()),
