@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { NULL_FIELDS_PART, decodeCreatureFormFields, newCreatureRecord, type CreatureRecord } from '../../rules/creature';
-import { classResources } from '../../rules/derive';
 import {
   addSense,
   autoPassivePerception,
@@ -120,15 +119,13 @@ describe('edits', () => {
   });
 
   it('resources count uses; an unlimited one never runs out', () => {
-    const druid = { ...base().record, char_class: 'Druid', char_level: 20 };
-    const wildShape = classResources(druid).find((r) => r.id === 'wild-shape')!;
-    let record = druid;
+    const wildShape = { id: 'wild-shape', label: 'Wild Shape', total: null, rest: 'short' } as const;
+    let record = base().record;
     for (let i = 0; i < 5; i++) record = useResource(record, wildShape);
     expect(canUseResource(record, wildShape)).toBe(true);
     expect(resourceRemaining(record, wildShape)).toBeNull();
-    const fighter = { ...base().record, char_class: 'Fighter', char_level: 1 };
-    const surge = classResources(fighter).find((r) => r.id === 'action-surge')!;
-    record = useResource(useResource(fighter, surge), surge);
+    const surge = { id: 'action-surge', label: 'Action Surge', total: 1, rest: 'short' } as const;
+    record = useResource(useResource(base().record, surge), surge);
     expect([resourceRemaining(record, surge), canUseResource(record, surge)]).toEqual([0, false]);
     expect(resourceRemaining(restoreResource(record, surge), surge)).toBe(1);
     expect(resetResources(record).resource_state).toEqual({});

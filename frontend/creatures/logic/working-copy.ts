@@ -2,7 +2,7 @@
 // every edit, typed values that fail their rule, and what Save may send.
 // Nothing here talks to the server; the form sends through frontend/protocol.
 
-import { armorClassFromGear, recomputeProficientTotals } from '../../rules/derive';
+import { armorClass, recomputeProficientTotals } from '../../rules/derive';
 import type { CreatureRecord } from '../../rules/creature';
 import { creatureFormFields, newCreatureRecord, readCreatureRecord, type CreatureFormFields } from '../../rules/creature';
 import { toFiniteNumber } from '../../shared/coerce';
@@ -59,7 +59,7 @@ export function portraitFromDataUrl(dataUrl: unknown, baseName: string): Pending
  */
 export function derived(record: CreatureRecord): CreatureRecord {
   const next = recomputeProficientTotals(record);
-  const gear = armorClassFromGear(next);
+  const gear = armorClass(next);
   if (gear && gear.total !== next.armor_class) return { ...next, armor_class: gear.total };
   return next;
 }
