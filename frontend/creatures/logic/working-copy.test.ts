@@ -19,7 +19,7 @@ import {
   canUseResource,
 } from './edits';
 import { NUMBER_RULES, parseHitPoints, parseName, parseWholeNumber } from './validation';
-import { FIX_FIELDS_FIRST, edit, hasChanges, openForm, saveFields, saveProblem, submitLabel, typed } from './working-copy';
+import { FIX_FIELDS_FIRST, edit, hasChanges, openForm, refuseSave, saveFields, saveProblem, submitLabel, typed } from './working-copy';
 
 const storedMonster = (): Record<string, unknown> => ({
   id: 7,
@@ -206,5 +206,18 @@ describe('typed values and saving', () => {
     [undefined, 'Create Character', 'Create Character'],
   ])('button of %j with %j reads %s', (creature, label, text) => {
     expect(submitLabel(openForm(creature ? { ...newCreatureRecord(), ...creature } : undefined), label)).toBe(text);
+  });
+});
+
+describe('a refused save', () => {
+  it('marks a blank name at its field until a name is typed', () => {
+    let state = openForm(undefined);
+    state = refuseSave(state, saveProblem(state)!);
+    expect([state.message, state.invalid.name?.error]).toEqual(['Name required', 'Name required']);
+    state = edit(state, (r) => ({ ...r, name: ' ' }));
+    expect(state.invalid.name?.error).toBe('Name required');
+    state = edit(state, (r) => ({ ...r, name: 'Ayla' }));
+    expect(state.invalid.name).toBeUndefined();
+    expect(saveProblem(state)).toBeUndefined();
   });
 });

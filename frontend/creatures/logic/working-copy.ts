@@ -90,9 +90,13 @@ export function openForm(
   return { opened: record, record, invalid: {}, portrait, portraitChanged: false, message: '' };
 }
 
-/** An edit of the record; the derived passes follow it. */
+/** An edit of the record; the derived passes follow it. A name complaint goes once there is a name. */
 export function edit(state: FormState, change: (record: CreatureRecord) => CreatureRecord): FormState {
-  return { ...state, record: derived(change(state.record)) };
+  const record = derived(change(state.record));
+  if (!state.invalid.name || typeof record.name !== 'string' || record.name.trim() === '') return { ...state, record };
+  const invalid = { ...state.invalid };
+  delete invalid.name;
+  return { ...state, record, invalid };
 }
 
 /**
@@ -135,6 +139,12 @@ export function saveProblem(state: FormState): string | undefined {
   if (typeof state.record.name !== 'string' || state.record.name.trim() === '') return NAME_REQUIRED;
   if (Object.keys(state.invalid).length > 0) return FIX_FIELDS_FIRST;
   return undefined;
+}
+
+/** The form after a refused Save: the reason in the message box, and at the name field when that is it. */
+export function refuseSave(state: FormState, problem: string): FormState {
+  if (problem !== NAME_REQUIRED) return { ...state, message: problem };
+  return { ...state, message: problem, invalid: { ...state.invalid, name: { text: state.record.name, error: problem } } };
 }
 
 /** The text parts Save sends for the working copy (the portrait and extra fields travel beside them). */
