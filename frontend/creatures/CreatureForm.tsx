@@ -62,13 +62,10 @@ export function CreatureForm(props: CreatureFormProps) {
   }, []);
 
   const upload = useMemo(() => uploadFile(state.portrait), [state.portrait]);
-  const [blobUrl, setBlobUrl] = useState('');
-  useEffect(() => {
-    if (!upload) return setBlobUrl('');
-    const url = URL.createObjectURL(upload);
-    setBlobUrl(url);
-    return () => URL.revokeObjectURL(url);
-  }, [upload]);
+  const blobUrl = useMemo(() => (upload ? URL.createObjectURL(upload) : ''), [upload]);
+  useEffect(() => () => {
+    if (blobUrl) URL.revokeObjectURL(blobUrl);
+  }, [blobUrl]);
   const imagePath = typeof state.record.image_path === 'string' && state.record.image_path !== '' ? state.record.image_path : '';
   const preview = blobUrl || (imagePath ? `/uploads/${imagePath}` : pc ? '/uploads/creatures/default_player.png' : '');
 

@@ -19,7 +19,7 @@ import {
   setChallengeRating,
   setSenseRange,
   setSenseType,
-  useResource,
+  spendResource,
 } from '../logic/edits';
 import { concentrationSpells } from '../logic/spells';
 import { NUMBER_RULES, parseWholeNumber } from '../logic/validation';
@@ -164,7 +164,7 @@ export function BasicTab(props: TabProps & { preview: string; onPortrait: (file:
                 <span>
                   {remaining === null ? '∞' : remaining} / {res.total === null ? '∞' : res.total}
                 </span>
-                <button type="button" className="cf-small" title="Use one" disabled={!canUseResource(record, res)} onClick={() => change((r) => useResource(r, res))}>
+                <button type="button" className="cf-small" title="Use one" disabled={!canUseResource(record, res)} onClick={() => change((r) => spendResource(r, res))}>
                   −
                 </button>
                 <button type="button" className="cf-small" title="Restore one" disabled={(record.resource_state?.[res.id]?.used ?? 0) <= 0} onClick={() => change((r) => restoreResource(r, res))}>

@@ -154,7 +154,7 @@ export function canUseResource(record: R, resource: ClassResource): boolean {
   return resource.total === null || resourceUsed(record, resource.id) < resource.total;
 }
 
-export function useResource(record: R, resource: ClassResource): R {
+export function spendResource(record: R, resource: ClassResource): R {
   if (!canUseResource(record, resource)) return record;
   return { ...record, resource_state: { ...record.resource_state, [resource.id]: { used: resourceUsed(record, resource.id) + 1 } } };
 }

@@ -15,7 +15,7 @@ import {
   setSenseType,
   setSkillProficient,
   toggleExpertise,
-  useResource,
+  spendResource,
   canUseResource,
 } from './edits';
 import { NUMBER_RULES, parseHitPoints, parseName, parseWholeNumber } from './validation';
@@ -121,11 +121,11 @@ describe('edits', () => {
   it('resources count uses; an unlimited one never runs out', () => {
     const wildShape = { id: 'wild-shape', label: 'Wild Shape', total: null, rest: 'short' } as const;
     let record = base().record;
-    for (let i = 0; i < 5; i++) record = useResource(record, wildShape);
+    for (let i = 0; i < 5; i++) record = spendResource(record, wildShape);
     expect(canUseResource(record, wildShape)).toBe(true);
     expect(resourceRemaining(record, wildShape)).toBeNull();
     const surge = { id: 'action-surge', label: 'Action Surge', total: 1, rest: 'short' } as const;
-    record = useResource(useResource(base().record, surge), surge);
+    record = spendResource(spendResource(base().record, surge), surge);
     expect([resourceRemaining(record, surge), canUseResource(record, surge)]).toEqual([0, false]);
     expect(resourceRemaining(restoreResource(record, surge), surge)).toBe(1);
     expect(resetResources(record).resource_state).toEqual({});
