@@ -8,8 +8,9 @@ import { readConfig, ConfigError } from './config';
 import { createHttpApp } from './http/app';
 import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
-import { LoginThrottle } from './auth/throttle';
-import { cookieSecret } from './auth/dm-cookie';
+import { CodeThrottle, LoginThrottle } from './auth/throttle';
+import { cookieSecret, ownerKey } from './auth/dm-cookie';
+import { isLoopback, ownerRule } from './auth/owner';
 import { creatureRoutes } from './http/creatures';
 import { homebrewRoutes } from './http/homebrew';
 import { itemLibraryRoutes } from './http/item-library';
@@ -35,7 +36,7 @@ export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
 export { createLogger } from './log';
 export { lanAddresses, serverUrls } from './net';
-export { LoginThrottle } from './auth/throttle';
+export { CodeThrottle, LoginThrottle } from './auth/throttle';
 export { openDatabase, schemaVersion, SchemaTooNewError } from './store/db';
 export { MIGRATIONS } from './store/migrations';
 export { concentrationCheck, concentrationDc } from './realtime/concentration';
@@ -55,6 +56,9 @@ export interface ServerOptions {
   masterPassword?: string;
   now?: () => Date;
   throttle?: LoginThrottle;
+  codeThrottle?: CodeThrottle;
+  /** Which peer addresses sit at the owner's machine; loopback unless set (tests play a device on the network). */
+  isOwnerAddress?: (address: string) => boolean;
   /** Largest accepted sound upload in bytes. */
   maxSoundBytes?: number;
   /** Largest accepted plugin archive in bytes. */
@@ -92,16 +96,18 @@ export function createServer(options: ServerOptions): GameServer {
   prepareDataDir(dataDir);
   const db = openDatabase(path.join(dataDir, 'wyrmhold.db'));
   const throttle = options.throttle ?? new LoginThrottle();
+  const codeThrottle = options.codeThrottle ?? new CodeThrottle();
   const masterPassword = options.masterPassword || undefined;
 
   const secret = cookieSecret(db);
+  const owner = ownerRule({ cookieSecret: secret, ownerKey: ownerKey(secret, masterPassword), isOwnerAddress: options.isOwnerAddress ?? isLoopback });
   const aiSettings = aiSettingsStore(db, dataDir);
   const aiTimeouts = { ...DEFAULT_AI_TIMEOUTS, ...options.aiTimeouts };
   const srdBaseUrl = options.srdBaseUrl || DEFAULT_SRD_BASE_URL;
   const pluginsDir = path.join(dataDir, 'plugins');
   syncPluginFolders(db, pluginsDir, logger, now().toISOString());
   const api = [
-    sessionRoutes({ db, throttle, cookieSecret: secret, masterPassword, now }),
+    sessionRoutes({ db, throttle, codeThrottle, cookieSecret: secret, ownerKey: owner.key, masterPassword, now }),
     mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     creatureRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     homebrewRoutes({ db, cookieSecret: secret, logger, now }),
@@ -111,10 +117,10 @@ export function createServer(options: ServerOptions): GameServer {
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
     itemLibraryRoutes(),
-    pluginRoutes({ db, cookieSecret: secret, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
-    spellScanRoutes({ db, dataDir, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now, maxPdfBytes: options.maxScanPdfBytes }),
-    settingsRoutes({ db, cookieSecret: secret, logger, aiSettings }),
-    aiRoutes({ db, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts }),
+    pluginRoutes({ db, cookieSecret: secret, owner, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
+    spellScanRoutes({ db, dataDir, cookieSecret: secret, owner, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now, maxPdfBytes: options.maxScanPdfBytes }),
+    settingsRoutes({ db, cookieSecret: secret, owner, logger, aiSettings }),
+    aiRoutes({ db, cookieSecret: secret, owner, logger, aiSettings, timeouts: aiTimeouts }),
   ];
   const ownJsonBodies = [TERRAIN_IMPORT_PATH];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api, ownJsonBodies }));
@@ -122,6 +128,8 @@ export function createServer(options: ServerOptions): GameServer {
     db,
     logger,
     throttle,
+    codeThrottle,
+    cookieSecret: secret,
     masterPassword,
     now: () => now().getTime(),
     randomInt: (min, max) => randomInt(min, max + 1),

@@ -43,8 +43,9 @@ export async function startGame(t, options = {}) {
     base,
     db: server.db,
     dataDir,
-    connect() {
-      const socket = io(base, { forceNew: true, reconnection: false, transports: ['websocket'] });
+    /** A new socket; `options` add to the client's (extraHeaders to send a cookie, say). */
+    connect(options = {}) {
+      const socket = io(base, { forceNew: true, reconnection: false, transports: ['websocket'], ...options });
       sockets.push(socket);
       return socket;
     },
