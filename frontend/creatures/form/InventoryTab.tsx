@@ -32,6 +32,7 @@ import {
   parseNullableWholeNumber,
   parseOptionalNumber,
   parseWholeNumber,
+  type Parsed,
 } from '../logic/validation';
 import type { TabProps } from './context';
 import { Check, RemoveButton, Section, SelectField, TextField, TypedField } from './inputs';
@@ -93,7 +94,7 @@ function ItemEditor({ item, index, props }: { item: InventoryItem; index: number
   const { state, change, type, say } = props;
   const key = (field: string) => `inventory.${index}.${field}`;
   const set = (fields: Partial<InventoryItem>) => change((r) => ({ ...r, inventory: replaceAt(r.inventory, index, (it) => ({ ...it, ...fields })) }));
-  const typedNumber = <T,>(field: string, label: string, value: unknown, parse: (text: string) => ReturnType<typeof parseWholeNumber> | { ok: true; value: T } | { ok: false; error: string }, placeholder?: string) => (
+  const typedNumber = (field: string, label: string, value: unknown, parse: (text: string) => Parsed<unknown>, placeholder?: string) => (
     <TypedField
       label={label}
       value={value === null || value === undefined ? '' : String(value)}
