@@ -7,6 +7,7 @@ import { launchChromium } from './lib/chromium.mjs';
 
 let backend;
 let browser;
+let dmCookie;
 
 before(async () => {
   backend = await startBackend();
@@ -19,6 +20,7 @@ before(async () => {
   });
   assert.equal(session.status, 201);
   const cookie = session.headers.getSetCookie().map((c) => c.split(';')[0]).join('; ');
+  dmCookie = cookie;
   const spell = await fetch(`${backend.url}/api/spell-library`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', cookie },
@@ -143,6 +145,46 @@ describe('creature editor form', () => {
     await page.getByRole('button', { name: 'Keep editing' }).tap();
     assert.equal(await page.getByLabel('Name *').inputValue(), '  ');
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // Last: the DM's proof of login stays in the browser from here on.
+  it('the DM edits a stored monster on the character editor page and the server stores exactly the edit', async () => {
+    const created = await fetch(`${backend.url}/api/creatures`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', cookie: dmCookie },
+      body: JSON.stringify({ name: 'Goblin Boss', hit_points: 21, wisdom: 10, save_wis: 2, actions: [], languages: 'Common, Goblin' }),
+    });
+    assert.equal(created.status, 201, await created.clone().text());
+    const { id } = await created.json();
+    const [name, value] = dmCookie.split(';')[0].split('=');
+    await browser.context.addCookies([{ name, value, url: backend.url }]);
+
+    const page = await browser.context.newPage();
+    await page.goto(`${backend.url}/edit-character?id=${id}`);
+    await page.getByRole('heading', { name: 'Editing: Goblin Boss' }).waitFor();
+    await page.getByRole('tab', { name: 'Combat' }).tap();
+    await page.getByLabel('Hit Points (avg)').fill('5d8+10');
+    await page.getByLabel('Hit Points (avg)').press('Enter');
+    await page.getByText('Hit points formula not understood').waitFor();
+    await page.getByLabel('Hit Points (avg)').fill('4 * 6 + 3');
+    await page.getByLabel('Hit Points (avg)').press('Enter');
+    await page.getByRole('tab', { name: 'Traits & Actions' }).tap();
+    await page.locator('.cf-section', { hasText: /^Actions/ }).getByRole('button', { name: '+ Add' }).tap();
+    await page.locator('.cf-section', { hasText: /^Actions/ }).getByLabel('Name').fill('Scimitar');
+    await page.locator('.cf-section', { hasText: /^Actions/ }).getByLabel('Description').fill('Melee Weapon Attack: +4 to hit.');
+    await page.getByRole('tab', { name: 'Skills & Saves' }).tap();
+    await page.locator('.cf-skill', { hasText: 'WIS' }).first().getByRole('checkbox').uncheck();
+    await page.getByRole('button', { name: 'Update Creature' }).tap();
+    await page.getByText('Saved.').waitFor();
+
+    const stored = await (await fetch(`${backend.url}/api/creatures/${id}`)).json();
+    assert.equal(stored.hit_points, 27);
+    assert.deepEqual(stored.actions, [{ name: 'Scimitar', desc: 'Melee Weapon Attack: +4 to hit.' }]);
+    // The cleared proficiency reached the stored record; the rest is as it was.
+    assert.equal(stored.save_wis, null);
+    assert.equal(stored.languages, 'Common, Goblin');
+    assert.equal(stored.name, 'Goblin Boss');
     await page.close();
   });
 });
