@@ -3,6 +3,7 @@
 // "new character" step and sheet, and the character editor page.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { createCreature, saveCreature } from '../protocol/creatures-http';
+import { listSpellLibrary } from '../protocol/spells-http';
 import type { CreatureRecord } from '../rules/creature';
 import { ConfirmDialog } from '../ui/Modal';
 import { TabPanel, Tabs, type TabItem } from '../ui/Tabs';
@@ -16,7 +17,7 @@ import { SkillsTab } from './form/SkillsTab';
 import { SpellsTab } from './form/SpellsTab';
 import { TraitsTab } from './form/TraitsTab';
 import { WeaponsTab } from './form/WeaponsTab';
-import { edit, hasChanges, openForm, refuseSave, saveProblem, setPortrait, submitLabel, typed, type FormState } from './logic/working-copy';
+import { clearInvalid, edit, hasChanges, openForm, refuseSave, saveProblem, setPortrait, submitLabel, typed, withSpellLibrary, type FormState } from './logic/working-copy';
 import './creatures.css';
 
 export interface CreatureFormProps {
@@ -61,6 +62,15 @@ export function CreatureForm(props: CreatureFormProps) {
     };
   }, []);
 
+  // The whole spell library, once, to complete spells that carry only a name.
+  useEffect(() => {
+    const controller = new AbortController();
+    void listSpellLibrary({}, { signal: controller.signal }).then((result) => {
+      if (!controller.signal.aborted && result.ok) setState((s) => withSpellLibrary(s, result.data));
+    });
+    return () => controller.abort();
+  }, []);
+
   const upload = useMemo(() => uploadFile(state.portrait), [state.portrait]);
   const blobUrl = useMemo(() => (upload ? URL.createObjectURL(upload) : ''), [upload]);
   useEffect(() => () => {
@@ -75,6 +85,7 @@ export function CreatureForm(props: CreatureFormProps) {
     playerCharacter: pc,
     change: useCallback((fn) => setState((s) => edit(s, fn)), []),
     type: useCallback((key, text, parsed, write) => setState((s) => typed(s, key, text, parsed, write)), []),
+    forget: useCallback((prefix, fn) => setState((s) => edit(clearInvalid(s, prefix), fn)), []),
     say: useCallback((message: string) => setState((s) => ({ ...s, message })), []),
   };
 

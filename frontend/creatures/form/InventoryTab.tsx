@@ -90,7 +90,7 @@ function ItemLibraryPicker({ onPick, onClose }: { onPick: (item: ItemRecord) => 
   );
 }
 
-function ItemEditor({ item, index, props }: { item: InventoryItem; index: number; props: TabProps }) {
+function ItemEditor({ item, index, props }: { item: InventoryItem; index: number; props: TabProps & { remove: (index: number) => void } }) {
   const { state, change, type, say } = props;
   const key = (field: string) => `inventory.${index}.${field}`;
   const set = (fields: Partial<InventoryItem>) => change((r) => ({ ...r, inventory: replaceAt(r.inventory, index, (it) => ({ ...it, ...fields })) }));
@@ -116,7 +116,7 @@ function ItemEditor({ item, index, props }: { item: InventoryItem; index: number
         </select>
         <input className="cf-input cf-grow" aria-label="Item name" placeholder="Item name" value={item.name ?? ''} onChange={(e) => change((r) => ({ ...r, inventory: replaceAt(r.inventory, index, (it) => renameItem(it, e.target.value)) }))} />
         <div className="cf-qty">{typedNumber('qty', 'Qty', item.qty ?? 1, (t) => parseWholeNumber(t, QTY_RULE))}</div>
-        <RemoveButton label={`Remove ${item.name || 'item'}`} onClick={() => change((r) => ({ ...r, inventory: removeAt(r.inventory, index) }))} />
+        <RemoveButton label={`Remove ${item.name || 'item'}`} onClick={() => props.remove(index)} />
       </div>
       {kind === 'weapon' && (
         <div className="cf-grid">
@@ -197,6 +197,8 @@ function ItemEditor({ item, index, props }: { item: InventoryItem; index: number
 export function InventoryTab(props: TabProps) {
   const { record, state, change, type } = props;
   const [picking, setPicking] = useState(false);
+  // Refused texts are kept by row position, so a removal forgets those of the rows that move.
+  const remove = (index: number) => props.forget('inventory.', (r) => ({ ...r, inventory: removeAt(r.inventory, index) }));
   const coin = (field: 'currency_gp' | 'currency_sp' | 'currency_cp', label: string) => (
     <TypedField
       label={label}
@@ -235,7 +237,7 @@ export function InventoryTab(props: TabProps) {
       >
         {record.inventory.length === 0 && <p className="cf-empty">No items — click + Add Item</p>}
         {record.inventory.map((item, i) => (
-          <ItemEditor key={typeof item.id === 'string' ? item.id : `i${i}`} item={item} index={i} props={props} />
+          <ItemEditor key={typeof item.id === 'string' ? item.id : `i${i}`} item={item} index={i} props={{ ...props, remove }} />
         ))}
       </Section>
       {picking && (

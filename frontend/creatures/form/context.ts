@@ -11,6 +11,8 @@ export interface TabProps {
   change: (edit: (record: CreatureRecord) => CreatureRecord) => void;
   /** A typed value under `key`, accepted or refused by `parsed`. */
   type: <T>(key: string, text: string, parsed: Parsed<T>, write: (record: CreatureRecord, value: T) => CreatureRecord) => void;
+  /** An edit that removes rows: refused texts under `prefix` are forgotten with it. */
+  forget: (prefix: string, edit: (record: CreatureRecord) => CreatureRecord) => void;
   /** Says something in the form's message box (refusals such as the attunement limit). */
   say: (message: string) => void;
 }

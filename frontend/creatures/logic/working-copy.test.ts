@@ -19,7 +19,7 @@ import {
   canUseResource,
 } from './edits';
 import { NUMBER_RULES, parseHitPoints, parseName, parseWholeNumber } from './validation';
-import { FIX_FIELDS_FIRST, edit, hasChanges, openForm, refuseSave, saveFields, saveProblem, submitLabel, typed } from './working-copy';
+import { FIX_FIELDS_FIRST, edit, hasChanges, openForm, refuseSave, saveFields, saveProblem, submitLabel, typed, withSpellLibrary } from './working-copy';
 
 const storedMonster = (): Record<string, unknown> => ({
   id: 7,
@@ -219,5 +219,21 @@ describe('a refused save', () => {
     state = edit(state, (r) => ({ ...r, name: 'Ayla' }));
     expect(state.invalid.name).toBeUndefined();
     expect(saveProblem(state)).toBeUndefined();
+  });
+});
+
+describe('spells completed from the library', () => {
+  const library = [
+    { id: 1, name: 'Shield', edition: '2014', school: 'Abjuration', description: '2014 text', level: 1 },
+    { id: 2, name: 'Shield', edition: '2024', school: 'Abjuration', description: '2024 text', level: 1 },
+  ];
+
+  it('completes the opened spells without counting that as a change, and spells named later', () => {
+    let state = openForm({ name: 'Ayla', spells: [{ id: 1, name: 'Shield' }, { id: 2, name: 'Mine', school: 'Illusion' }] });
+    state = withSpellLibrary(state, library);
+    expect(state.record.spells.map((s) => s.description)).toEqual(['2024 text', undefined]);
+    expect(hasChanges(state)).toBe(false);
+    state = edit(state, (r) => ({ ...r, spells: [...r.spells, { id: 3, name: 'shield' }] }));
+    expect(state.record.spells[2]).toMatchObject({ id: 3, name: 'shield', description: '2024 text', school: 'Abjuration' });
   });
 });

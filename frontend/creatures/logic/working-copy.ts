@@ -6,6 +6,7 @@ import { armorClass, recomputeProficientTotals } from '../../rules/derive';
 import type { CreatureRecord } from '../../rules/creature';
 import { creatureFormFields, newCreatureRecord, readCreatureRecord, type CreatureFormFields } from '../../rules/creature';
 import { toFiniteNumber } from '../../shared/coerce';
+import { enrichSpells, indexSpellLibrary } from './spells';
 import { NAME_REQUIRED, type Parsed } from './validation';
 
 export interface PendingPortrait {
@@ -31,6 +32,8 @@ export interface FormState {
   portraitChanged: boolean;
   /** The message box above the tab content. */
   message: string;
+  /** The spell library by name, once loaded: named spells without texts are completed from it. */
+  spellIndex?: ReadonlyMap<string, Readonly<Record<string, unknown>>>;
 }
 
 const DATA_URL = /^data:([^;,]*);base64,(.*)$/s;
@@ -92,11 +95,27 @@ export function openForm(
 
 /** An edit of the record; the derived passes follow it. A name complaint goes once there is a name. */
 export function edit(state: FormState, change: (record: CreatureRecord) => CreatureRecord): FormState {
-  const record = derived(change(state.record));
+  const record = enriched(derived(change(state.record)), state.spellIndex);
   if (!state.invalid.name || typeof record.name !== 'string' || record.name.trim() === '') return { ...state, record };
   const invalid = { ...state.invalid };
   delete invalid.name;
   return { ...state, record, invalid };
+}
+
+function enriched(record: CreatureRecord, index: FormState['spellIndex']): CreatureRecord {
+  if (!index) return record;
+  const spells = enrichSpells(record.spells, index);
+  return spells === record.spells ? record : { ...record, spells };
+}
+
+/**
+ * The spell library has loaded: spells of the opened record are completed
+ * (on both copies, so that is not a change of the user's) and so is every
+ * spell named later.
+ */
+export function withSpellLibrary(state: FormState, library: ReadonlyArray<Readonly<Record<string, unknown>>>): FormState {
+  const spellIndex = indexSpellLibrary(library);
+  return { ...state, spellIndex, opened: enriched(state.opened, spellIndex), record: enriched(state.record, spellIndex) };
 }
 
 /**
