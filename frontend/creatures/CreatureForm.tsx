@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { createCreature, saveCreature } from '../protocol/creatures-http';
 import { listSpellLibrary } from '../protocol/spells-http';
 import type { CreatureRecord } from '../rules/creature';
+import type { RollRequest } from '../rules/dice';
 import { ConfirmDialog } from '../ui/Modal';
 import { TabPanel, Tabs, type TabItem } from '../ui/Tabs';
 import { AbilitiesTab } from './form/AbilitiesTab';
@@ -28,6 +29,8 @@ export interface CreatureFormProps {
   submitLabel?: string;
   onSave: (record: CreatureRecord) => void;
   onCancel: () => void;
+  /** Announces the inspiration rolls; views with a socket pass their roll sender. */
+  onRoll?: (roll: RollRequest) => void;
 }
 
 const PC_TABS: TabItem[] = [
@@ -86,6 +89,8 @@ export function CreatureForm(props: CreatureFormProps) {
     change: useCallback((fn) => setState((s) => edit(s, fn)), []),
     type: useCallback((key, text, parsed, write) => setState((s) => typed(s, key, text, parsed, write)), []),
     forget: useCallback((prefix, fn) => setState((s) => edit(clearInvalid(s, prefix), fn)), []),
+    update: useCallback((fn) => setState(fn), []),
+    onRoll: props.onRoll,
     say: useCallback((message: string) => setState((s) => ({ ...s, message })), []),
   };
 

@@ -1,11 +1,13 @@
 // Basic: portrait, identity, the player's class and tracking, or the
 // monster's challenge rating; proficiencies, languages, perception and senses.
-import { useRef } from 'react';
+import { useRef, useState } from 'react';
 import { ALIGNMENTS, CREATURE_SIZES, CREATURE_TYPES, SENSE_RANGES, SENSE_TYPES } from '../../rules/creature';
 import { CHALLENGE_RATINGS } from '../../rules/catalogue/vocabulary';
 import { RACES } from '../../rules/catalogue/races';
 import { classList } from '../../rules/catalogue/classes';
-import { classResources, passivePerception } from '../../rules/derive';
+import { classResources, passivePerception, type ClassResource } from '../../rules/derive';
+import { canGrant } from '../logic/inspiration';
+import { GrantDialog, InspirationBand } from './Inspiration';
 import { LanguagePicker } from '../LanguagePicker';
 import {
   addSense,
@@ -35,6 +37,7 @@ const raceNames = [...new Set(RACES.map((r) => r.name))].sort();
 export function BasicTab(props: TabProps & { preview: string; onPortrait: (file: File) => void }) {
   const { record, state, change, type, playerCharacter: pc } = props;
   const fileInput = useRef<HTMLInputElement>(null);
+  const [granting, setGranting] = useState<ClassResource | undefined>(undefined);
   const number = (field: keyof typeof NUMBER_RULES, label: string, extra: { hint?: string } = {}) => (
     <TypedField
       label={label}
@@ -151,6 +154,8 @@ export function BasicTab(props: TabProps & { preview: string; onPortrait: (file:
         </Section>
       )}
 
+      {pc && <InspirationBand record={record} update={props.update} onRoll={props.onRoll} />}
+
       {pc && resources.length > 0 && (
         <Section title="Resources" action={<button type="button" className="cf-link" onClick={() => change(resetResources)}>Reset all (long rest)</button>}>
           {resources.map((res) => {
@@ -170,6 +175,11 @@ export function BasicTab(props: TabProps & { preview: string; onPortrait: (file:
                 <button type="button" className="cf-small" title="Restore one" disabled={(record.resource_state?.[res.id]?.used ?? 0) <= 0} onClick={() => change((r) => restoreResource(r, res))}>
                   +
                 </button>
+                {canGrant(res) && (
+                  <button type="button" className="cf-small" title="Grant the die to another character" disabled={!canUseResource(record, res)} onClick={() => setGranting(res)}>
+                    Grant →
+                  </button>
+                )}
               </div>
             );
           })}
@@ -203,6 +213,8 @@ export function BasicTab(props: TabProps & { preview: string; onPortrait: (file:
           </button>
         </div>
       </div>
+
+      {granting && <GrantDialog resource={granting} record={record} change={change} onRoll={props.onRoll} onClose={() => setGranting(undefined)} />}
 
       <Section title="Senses" action={<button type="button" className="cf-link" onClick={() => change(addSense)}>+ Add</button>}>
         {record.senses.length === 0 && <p className="cf-empty">No senses — click + Add to define vision</p>}
