@@ -1,10 +1,10 @@
 import { randomInt } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { readConfig, ConfigError } from './config';
+import { DataDirError, prepareDataDir as prepareDataFolders } from './data-dir';
 import { createHttpApp } from './http/app';
 import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
@@ -21,7 +21,7 @@ import { pluginRoutes } from './http/plugins';
 import { soundRoutes } from './http/sounds';
 import { spellRoutes } from './http/spells';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
-import { versionRoutes } from './http/version';
+import { attributionRoutes, versionRoutes } from './http/version';
 import { aiRoutes } from './http/ai';
 import { settingsRoutes } from './http/settings';
 import { spellScanRoutes } from './http/spell-scan';
@@ -30,7 +30,9 @@ import { DEFAULT_SRD_BASE_URL } from './ai/srd';
 import { aiSettingsStore } from './store/ai-settings';
 import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
+import { runImportsInPlace } from './imports/run';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
+import { DEFAULT_SEED_DIR, placeSeededImage, seedAtStart } from './library/srd/seed';
 
 export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
@@ -69,6 +71,10 @@ export interface ServerOptions {
   srdBaseUrl?: string;
   /** Largest PDF accepted for a spell scan, in bytes. */
   maxScanPdfBytes?: number;
+  /** Where the built-in library seed lives (the build writes it beside the bundle); false: do not seed at this start. */
+  builtinSeed?: string | false;
+  /** Parse imports on the event loop rather than in the import worker: only for measuring the difference. */
+  importsInPlace?: boolean;
 }
 
 export interface GameServer {
@@ -83,22 +89,23 @@ const DEFAULT_PORTRAIT = path.resolve(__dirname, '../assets/default_player.png')
 
 /** The folders the server stores files in, and the default portrait players start with. */
 export function prepareDataDir(dataDir: string): void {
-  for (const dir of ['uploads/creatures', 'uploads/maps', 'sounds/ambient', 'plugins']) {
-    mkdirSync(path.join(dataDir, dir), { recursive: true });
-  }
-  const portrait = path.join(dataDir, 'uploads', 'creatures', 'default_player.png');
-  if (!existsSync(portrait)) copyFileSync(DEFAULT_PORTRAIT, portrait);
+  prepareDataFolders(dataDir, DEFAULT_PORTRAIT);
 }
 
 export function createServer(options: ServerOptions): GameServer {
   const { port, host = '0.0.0.0', webRoot, logger, dataDir } = options;
   const now = options.now ?? (() => new Date());
   prepareDataDir(dataDir);
-  const db = openDatabase(path.join(dataDir, 'wyrmhold.db'));
+  runImportsInPlace(options.importsInPlace ?? false);
+  const dbFile = path.join(dataDir, 'wyrmhold.db');
+  const seedDir = options.builtinSeed ?? DEFAULT_SEED_DIR;
+  if (seedDir !== false) placeSeededImage(seedDir, dbFile);
+  const db = openDatabase(dbFile);
   const throttle = options.throttle ?? new LoginThrottle();
   const codeThrottle = options.codeThrottle ?? new CodeThrottle();
   const masterPassword = options.masterPassword || undefined;
 
+  if (seedDir !== false) seedAtStart(db, seedDir, now().toISOString(), logger);
   const secret = cookieSecret(db);
   const owner = ownerRule({ cookieSecret: secret, ownerKey: ownerKey(secret, masterPassword), isOwnerAddress: options.isOwnerAddress ?? isLoopback });
   const aiSettings = aiSettingsStore(db, dataDir);
@@ -114,6 +121,7 @@ export function createServer(options: ServerOptions): GameServer {
     soundRoutes({ db, dataDir, cookieSecret: secret, logger, maxSoundBytes: options.maxSoundBytes }),
     languageRoutes({ db }),
     versionRoutes(),
+    attributionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
     itemLibraryRoutes(),
@@ -185,13 +193,6 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
     process.exit(1);
   }
 
-  try {
-    mkdirSync(config.dataDir, { recursive: true });
-  } catch (err) {
-    logger.error('cannot create the data directory', { dataDir: config.dataDir, error: errorMessage(err) });
-    process.exit(1);
-  }
-
   const host = '0.0.0.0';
   let server: GameServer;
   try {
@@ -203,8 +204,14 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
       dataDir: config.dataDir,
       masterPassword: env.DM_MASTER_PASSWORD,
       srdBaseUrl: env.VTT_SRD_URL?.trim() || undefined,
+      // For measuring a start without the seed; the next normal start seeds.
+      builtinSeed: env.VTT_SRD_SEED === 'off' ? false : undefined,
     });
   } catch (err) {
+    if (err instanceof DataDirError) {
+      logger.error('cannot write the data directory', { dataDir: config.dataDir, directory: err.directory, error: err.message });
+      process.exit(1);
+    }
     const known = err instanceof SchemaTooNewError;
     logger.error('cannot open the database', { dataDir: config.dataDir, error: errorMessage(err) });
     process.exit(known ? 2 : 1);

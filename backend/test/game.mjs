@@ -15,7 +15,11 @@ export function silentLogger() {
   return { entries, info: record('info'), warn: record('warn'), error: record('error') };
 }
 
-/** A running server for test `t`, closed and removed when it ends. */
+/**
+ * A running server for test `t`, closed and removed when it ends. Its libraries
+ * start empty unless the test passes `builtinSeed` (a seed folder, or undefined
+ * for the one the build wrote).
+ */
 export async function startGame(t, options = {}) {
   const dataDir = options.dataDir ?? makeTempDir();
   const webRoot = makeTempDir();
@@ -27,6 +31,7 @@ export async function startGame(t, options = {}) {
     dataDir,
     logger: silentLogger(),
     masterPassword: MASTER,
+    builtinSeed: false,
     ...options,
   });
   await server.listen();

@@ -10,6 +10,7 @@ import type {
   CurrencyReceivedPayload,
   DiceRolledPayload,
   ErrorPayload,
+  RequestFailedPayload,
   HandoutReceivedPayload,
   MeasureBroadcastPayload,
   PluginEventPayload,
@@ -163,6 +164,7 @@ export const ClientEvent = {
 export const ServerEvent = {
   SessionJoined: 'session_joined',
   Error: 'error',
+  RequestFailed: 'request_failed',
   SessionCodeChanged: 'session_code_changed',
   UsersUpdated: 'users_updated',
   UserColorChanged: 'user_color_changed',
@@ -261,6 +263,7 @@ export type ServerEventName = (typeof ServerEvent)[keyof typeof ServerEvent];
 export interface ServerToClientEvents {
   session_joined: (payload: SessionJoinedPayload) => void;
   error: (payload: ErrorPayload) => void;
+  request_failed: (payload: RequestFailedPayload) => void;
   session_code_changed: (payload: SessionCodeChangedPayload) => void;
   users_updated: (payload: UsersUpdatedPayload) => void;
   user_color_changed: (payload: UserColorChangedPayload) => void;

@@ -1,14 +1,16 @@
 // A session's maps over HTTP: list, image upload, rename, floor label, delete,
 // the map state bundle, and the import of a universal battle-map export.
 import { randomBytes } from 'node:crypto';
-import { mkdir, unlink, writeFile } from 'node:fs/promises';
+import { mkdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
 import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
-import { Dd2vttError, parseDd2vtt } from '../media/dd2vtt';
+import { Dd2vttError } from '../media/dd2vtt';
+import { runImport } from '../imports/run';
+import { INCOMING_FOLDER } from '../data-dir';
 import { DEFAULT_MAX_PIXELS, ImageError, probeImage, type ImageInfo } from '../media/images';
 import type { Db } from '../store/db';
 import {
@@ -25,6 +27,7 @@ import {
   type NewMap,
 } from '../store/maps';
 import { HttpError, handle, uploadError } from './common';
+import { writeNewFile } from '../store/files';
 
 export interface MapRoutesDeps {
   db: Db;
@@ -101,14 +104,20 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     limits: { fileSize: maxBytes, files: 1, fields: 10, fieldSize: 64 * 1024, parts: 12 },
   });
 
+  // A map export streams to a file the import worker reads: its hundred megabytes never sit on the event loop.
+  const exportUpload = multer({
+    storage: multer.diskStorage({ destination: path.join(dataDir, INCOMING_FOLDER) }),
+    limits: { fileSize: maxBytes, files: 1, fields: 10, fieldSize: 64 * 1024, parts: 12 },
+  });
+
   /** Reads a multipart body with one file in `field`, after a first check that the sender is a DM at all. */
-  function receive(req: Request, res: Response, field: string): Promise<void> {
+  function receive(req: Request, res: Response, field: string, parser = multipart): Promise<void> {
     if (!hasAnyDmProof(req, cookieSecret)) return Promise.reject(new HttpError(403, DM_REQUIRED));
     if (!req.is('multipart/form-data')) {
       return Promise.reject(new HttpError(400, 'Send the file as multipart/form-data'));
     }
     return new Promise((resolve, reject) => {
-      multipart.single(field)(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'upload')) : resolve()));
+      parser.single(field)(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'upload')) : resolve()));
     });
   }
 
@@ -141,7 +150,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const imagePath = `maps/${randomBytes(16).toString('hex')}.${info.ext}`;
     const file = path.join(uploadsDir, imagePath);
     await mkdir(path.dirname(file), { recursive: true });
-    await writeFile(file, bytes, { flag: 'wx' });
+    await writeNewFile(file, bytes);
     try {
       return insert(imagePath);
     } catch (err) {
@@ -202,14 +211,16 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
   router.post(
     '/dd2vtt/import',
     handle(async (req, res) => {
-      await receive(req, res, 'file');
+      await receive(req, res, 'file', exportUpload);
+      const received = req.file?.path;
+      if (received) res.once('close', () => void unlink(received).catch(() => {}));
       const body = (req.body ?? {}) as Record<string, unknown>;
       const sessionId = dmSession(req, body.session_id);
       if (!req.file) throw new HttpError(400, 'No export file was sent (form field "file")');
       const name = nameOf(body.name, 'Imported map');
       let scene;
       try {
-        scene = parseDd2vtt(req.file.buffer, maxPixels);
+        scene = await runImport('dd2vtt', { file: req.file.path, maxPixels });
       } catch (err) {
         if (err instanceof Dd2vttError) throw new HttpError(400, err.message);
         throw err;

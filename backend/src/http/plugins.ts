@@ -15,10 +15,10 @@ import {
   installedContent,
   PluginError,
   pluginFile,
-  readPluginArchive,
   removePluginFolder,
   stagePluginFolder,
 } from '../plugins/install';
+import { runImport } from '../imports/run';
 import type { Db } from '../store/db';
 import {
   deletePluginData,
@@ -125,7 +125,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
       if (!req.file) throw new HttpError(400, 'No file was sent (form field "file")');
       let pkg;
       try {
-        pkg = readPluginArchive(req.file.buffer, { maxEntries: MAX_ENTRIES, maxTotalBytes: maxUnpackedBytes });
+        pkg = await runImport('pluginArchive', { bytes: req.file.buffer, limits: { maxEntries: MAX_ENTRIES, maxTotalBytes: maxUnpackedBytes } });
       } catch (err) {
         contentFailure(err);
       }

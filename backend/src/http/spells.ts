@@ -41,6 +41,11 @@ const MAX_IMPORT = 10_000;
 
 
 const text = (field: string) => z.string(`${field} must be text`).max(MAX_TEXT, `${field} is too long`).default('');
+/** Dice by spell slot or character level: {"3": "8d6", "4": "9d6"}. */
+const diceByLevel = (field: string) =>
+  z
+    .record(z.string().regex(/^(?:[1-9]|1[0-9]|20)$/, `${field} is keyed by level`), z.string(`${field} holds dice text`).max(100), `${field} must be an object`)
+    .optional();
 const name = z
   .string('name must be text')
   .trim()
@@ -76,6 +81,14 @@ const spellBody = z.object(
     description: text('description'),
     allowed_classes: z.array(z.string('allowed_classes must be a list of class names').trim().min(1).max(100), 'allowed_classes must be a list of class names').max(100).default([]),
     source: z.string('source must be text').max(200).default(''),
+    // Optional: absent on spells that never had them.
+    concentration: z.boolean('concentration must be true or false').optional(),
+    ritual: z.boolean('ritual must be true or false').optional(),
+    higher_level: z.string('higher_level must be text').max(MAX_TEXT, 'higher_level is too long').optional(),
+    damage_at_slot_level: diceByLevel('damage_at_slot_level'),
+    damage_at_character_level: diceByLevel('damage_at_character_level'),
+    heal_at_slot_level: diceByLevel('heal_at_slot_level'),
+    srd_key: z.string('srd_key must be text').max(100).optional(),
     edition: z.enum(['', '2014', '2024'], 'edition must be "2014", "2024" or empty').default(''),
   },
   'Send the spell as a JSON object',
@@ -97,7 +110,7 @@ export function spellFields(value: unknown): SpellFields {
 }
 
 // Words kept lower case inside a spell name ("Protection from Evil and Good").
-const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'with']);
+const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'via', 'with']);
 
 const titleWord = (word: string, first: boolean) =>
   word

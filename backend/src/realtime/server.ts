@@ -3,6 +3,8 @@
 // one transaction, broadcast. A rejected request changes and sends nothing.
 import type http from 'node:http';
 import { Server, type Socket } from 'socket.io';
+import { ServerEvent } from '../../../frontend/protocol/events';
+import type { RequestFailedPayload } from '../../../frontend/protocol/records';
 import { isClientEventName, parseClientEvent } from '../../../frontend/protocol/schemas';
 import type { Logger } from '../log';
 import { errorMessage } from '../log';
@@ -10,6 +12,7 @@ import { addressKey, type CodeThrottle, type LoginThrottle, throttleMessage } fr
 import { checkDmPassword } from '../auth/passwords';
 import { cookieProvesDm } from '../auth/dm-cookie';
 import type { Db } from '../store/db';
+import { NOT_SAVED, storageFailure } from '../store/failures';
 import {
   ambients,
   currentMapId,
@@ -23,6 +26,7 @@ import {
 import { normaliseCode } from '../http/sessions';
 import { HANDLERS } from './handlers';
 import { Presence } from './presence';
+import { GAME_REQUEST_RATE, PRESENCE_RATE, TokenBucket, type Rate } from './rate-limit';
 import type { Binding, HandlerDeps, Outgoing, Target } from './types';
 
 export interface RealtimeOptions {
@@ -37,6 +41,9 @@ export interface RealtimeOptions {
   now: () => number;
   randomInt: (min: number, max: number) => number;
   newSessionCode: () => string;
+  /** Per-connection budgets; the defaults sit well above real play. */
+  requestRate?: Rate;
+  presenceRate?: Rate;
 }
 
 const room = {
@@ -233,6 +240,10 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
     // Joins of one socket run one at a time: a password check is asynchronous.
     let joining = Promise.resolve();
     const misses = { count: 0 };
+    const budgets = {
+      game: new TokenBucket(options.requestRate ?? GAME_REQUEST_RATE, options.now),
+      presence: new TokenBucket(options.presenceRate ?? PRESENCE_RATE, options.now),
+    };
 
     socket.onAny((event: unknown, ...args: unknown[]) => {
       if (event === 'join_session') {
@@ -246,6 +257,18 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       if (!binding) return;
       const handler = HANDLERS[event as keyof typeof HANDLERS];
       if (!handler || !handler.roles.includes(binding.role)) return;
+      const verdict = (handler.relay ? budgets.presence : budgets.game).take();
+      if (verdict !== 'pass') {
+        if (verdict === 'first-drop') {
+          logger.warn('requests dropped: over the rate limit', {
+            sessionId: binding.sessionId,
+            role: binding.role,
+            name: binding.name,
+            kind: handler.relay ? 'presence' : 'game',
+          });
+        }
+        return;
+      }
       const parsed = parseClientEvent(event, args[0]);
       if (!parsed.ok) {
         logger.warn('rejected request', { event, role: binding.role, error: parsed.error });
@@ -258,7 +281,10 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       try {
         out = handler.relay ? apply() : db.transaction(apply)();
       } catch (err) {
+        // Nothing was stored or broadcast; the sender alone hears why, to undo what it showed early.
         logger.error('request failed', { event, error: errorMessage(err) });
+        const failed: RequestFailedPayload = { event, message: storageFailure(err)?.message ?? NOT_SAVED };
+        socket.emit(ServerEvent.RequestFailed, failed);
         return;
       }
       deliver(socket, binding, out);
