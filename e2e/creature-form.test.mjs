@@ -12,7 +12,7 @@ let dmCookie;
 before(async () => {
   backend = await startBackend();
   browser = await launchChromium({ viewport: { width: 390, height: 844 }, hasTouch: true });
-  // The DM's proof of login comes with a new session; with it the spell library takes a spell.
+  // The DM's proof of login comes with a new session; with it the spell library takes a homebrew spell.
   const session = await fetch(`${backend.url}/api/sessions`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
@@ -25,7 +25,7 @@ before(async () => {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', cookie },
     body: JSON.stringify({
-      name: 'Magic Missile',
+      name: 'Sparkling Dart',
       level: 1,
       edition: '2024',
       school: 'Evocation',
@@ -88,9 +88,10 @@ describe('creature editor form', () => {
     await page.getByRole('tab', { name: 'Spells' }).tap();
     await page.getByRole('button', { name: 'Open' }).tap();
     await page.getByText('Defaulted to Wizard spells. Switch the filter to override.').waitFor();
-    await page.getByRole('button', { name: 'Learn Magic Missile' }).tap();
+    await page.getByLabel('Search spells').fill('sparkling');
+    await page.getByRole('button', { name: 'Learn Sparkling Dart' }).tap();
     await page.getByLabel('Spell name').first().waitFor();
-    assert.equal(await page.getByLabel('Spell name').first().inputValue(), 'Magic Missile');
+    assert.equal(await page.getByLabel('Spell name').first().inputValue(), 'Sparkling Dart');
 
     await page.getByRole('tab', { name: 'Inventory' }).tap();
     await page.getByRole('button', { name: '+ From library' }).tap();
@@ -111,7 +112,7 @@ describe('creature editor form', () => {
     assert.equal(stored.dexterity, 14);
     assert.equal(stored.languages, 'Common, Elvish, Dwarvish');
     const spells = typeof stored.spells === 'string' ? JSON.parse(stored.spells) : stored.spells;
-    assert.deepEqual(spells.map((s) => [s.name, s.level, s.prepared]), [['Magic Missile', 1, false]]);
+    assert.deepEqual(spells.map((s) => [s.name, s.level, s.prepared]), [['Sparkling Dart', 1, false]]);
     const inventory = typeof stored.inventory === 'string' ? JSON.parse(stored.inventory) : stored.inventory;
     assert.deepEqual(inventory.map((i) => [i.name, i.item_type, i._source.startsWith('library:')]), [['Dagger', 'weapon', true]]);
     assert.deepEqual(errors, []);

@@ -18,7 +18,7 @@ import { SkillsTab } from './form/SkillsTab';
 import { SpellsTab } from './form/SpellsTab';
 import { TraitsTab } from './form/TraitsTab';
 import { WeaponsTab } from './form/WeaponsTab';
-import { clearInvalid, edit, hasChanges, openForm, refuseSave, saveProblem, setPortrait, submitLabel, typed, withSpellLibrary, type FormState } from './logic/working-copy';
+import { clearInvalid, edit, hasChanges, openForm, refuseSave, saveProblem, setPortrait, submitLabel, typed, withSpellLibrary } from './logic/working-copy';
 import './creatures.css';
 
 export interface CreatureFormProps {
@@ -45,12 +45,6 @@ const PC_TABS: TabItem[] = [
 ];
 const MONSTER_TABS: TabItem[] = [...PC_TABS.slice(0, 7), { id: 'loot', label: 'Loot' }];
 
-function uploadFile(portrait: FormState['portrait']): Blob | undefined {
-  if (!portrait) return undefined;
-  if (portrait instanceof Blob) return portrait;
-  return new File([portrait.bytes as Uint8Array<ArrayBuffer>], portrait.name, { type: portrait.type });
-}
-
 export function CreatureForm(props: CreatureFormProps) {
   const pc = props.isPlayerCharacter === true;
   const [state, setState] = useState(() => openForm(props.creature, { playerCharacter: pc }));
@@ -74,7 +68,7 @@ export function CreatureForm(props: CreatureFormProps) {
     return () => controller.abort();
   }, []);
 
-  const upload = useMemo(() => uploadFile(state.portrait), [state.portrait]);
+  const upload = state.portrait;
   const blobUrl = useMemo(() => (upload ? URL.createObjectURL(upload) : ''), [upload]);
   useEffect(() => () => {
     if (blobUrl) URL.revokeObjectURL(blobUrl);
@@ -134,7 +128,7 @@ export function CreatureForm(props: CreatureFormProps) {
         </div>
       )}
       <TabPanel idPrefix="cf" id={tab}>
-        {tab === 'basic' && <BasicTab {...tabProps} preview={preview} onPortrait={(file) => setState((s) => setPortrait(s, file))} />}
+        {tab === 'basic' && <BasicTab {...tabProps} preview={preview} hasPortrait={Boolean(upload || imagePath)} onPortrait={(file) => setState((s) => setPortrait(s, file))} />}
         {tab === 'combat' && <CombatTab {...tabProps} />}
         {tab === 'abilities' && <AbilitiesTab {...tabProps} />}
         {tab === 'skills' && <SkillsTab {...tabProps} />}

@@ -8,6 +8,7 @@ import { classList } from '../../rules/catalogue/classes';
 import { classResources, passivePerception, type ClassResource } from '../../rules/derive';
 import { canGrant } from '../logic/inspiration';
 import { GrantDialog, InspirationBand } from './Inspiration';
+import { PortraitGenerator } from './PortraitGenerator';
 import { LanguagePicker } from '../LanguagePicker';
 import {
   addSense,
@@ -34,7 +35,7 @@ const SENSE_LABELS: Record<string, string> = {
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
 const raceNames = [...new Set(RACES.map((r) => r.name))].sort();
 
-export function BasicTab(props: TabProps & { preview: string; onPortrait: (file: File) => void }) {
+export function BasicTab(props: TabProps & { preview: string; hasPortrait: boolean; onPortrait: (file: File) => void }) {
   const { record, state, change, type, playerCharacter: pc } = props;
   const fileInput = useRef<HTMLInputElement>(null);
   const [granting, setGranting] = useState<ClassResource | undefined>(undefined);
@@ -83,6 +84,7 @@ export function BasicTab(props: TabProps & { preview: string; onPortrait: (file:
           <SelectField label="Size" value={record.size} options={choices(CREATURE_SIZES, capitalised)} onChange={(size) => change((r) => ({ ...r, size }))} />
           <SelectField label="Type" value={record.creature_type} options={choices(CREATURE_TYPES)} onChange={(v) => change((r) => ({ ...r, creature_type: v }))} />
           {!pc && <TextField label="Subtype" value={record.subtype} placeholder="(any race)" onChange={(v) => change((r) => ({ ...r, subtype: v }))} />}
+          {pc && <PortraitGenerator record={record} hasPreview={props.hasPortrait} onImage={props.onPortrait} />}
           <SelectField label="Alignment" wide={pc} value={record.alignment} options={choices(ALIGNMENTS)} onChange={(v) => change((r) => ({ ...r, alignment: v }))} />
         </div>
       </div>

@@ -62,10 +62,10 @@ describe('opening the form', () => {
     expect(openForm(creature, { playerCharacter: pc }).record.senses).toEqual(senses);
   });
 
-  it('turns a draft portrait data URL into the pending upload and never sends image_data', () => {
+  it('turns a draft portrait data URL into the pending upload and never sends image_data', async () => {
     const state = openForm({ name: 'Drake', image_data: 'data:image/webp;base64,UklGRg==' }, { now: 1234 });
     expect(state.portrait).toMatchObject({ name: 'ai-1234.webp', type: 'image/webp' });
-    expect(Array.from((state.portrait as { bytes: Uint8Array }).bytes)).toEqual([82, 73, 70, 70]);
+    expect(Array.from(new Uint8Array(await state.portrait!.arrayBuffer()))).toEqual([82, 73, 70, 70]);
     expect(saveFields(state).map(([n]) => n)).not.toContain('image_data');
     expect(hasChanges(state)).toBe(false);
   });

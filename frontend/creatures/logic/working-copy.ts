@@ -2,18 +2,13 @@
 // every edit, typed values that fail their rule, and what Save may send.
 // Nothing here talks to the server; the form sends through frontend/protocol.
 
+import { dataUrlFile } from '../../protocol/ai-http';
 import { armorClass, recomputeProficientTotals } from '../../rules/derive';
 import type { CreatureRecord } from '../../rules/creature';
 import { creatureFormFields, newCreatureRecord, readCreatureRecord, type CreatureFormFields } from '../../rules/creature';
 import { toFiniteNumber } from '../../shared/coerce';
 import { enrichSpells, indexSpellLibrary } from './spells';
 import { NAME_REQUIRED, type Parsed } from './validation';
-
-export interface PendingPortrait {
-  name: string;
-  type: string;
-  bytes: Uint8Array;
-}
 
 export interface InvalidInput {
   /** The text as typed, kept in the field. */
@@ -28,31 +23,12 @@ export interface FormState {
   /** Fields whose typed text failed its rule, by field key. */
   invalid: Readonly<Record<string, InvalidInput>>;
   /** A portrait waiting to be uploaded with the next save. */
-  portrait?: PendingPortrait | Blob;
+  portrait?: Blob;
   portraitChanged: boolean;
   /** The message box above the tab content. */
   message: string;
   /** The spell library by name, once loaded: named spells without texts are completed from it. */
   spellIndex?: ReadonlyMap<string, Readonly<Record<string, unknown>>>;
-}
-
-const DATA_URL = /^data:([^;,]*);base64,(.*)$/s;
-
-/** A data-URL portrait as an upload file «baseName».«subtype» ("png" when missing); undefined for anything else. */
-export function portraitFromDataUrl(dataUrl: unknown, baseName: string): PendingPortrait | undefined {
-  if (typeof dataUrl !== 'string') return undefined;
-  const match = DATA_URL.exec(dataUrl);
-  if (!match) return undefined;
-  let binary: string;
-  try {
-    binary = atob(match[2]!.trim());
-  } catch {
-    return undefined;
-  }
-  const type = match[1]!;
-  const subtype = type.split('/')[1] || 'png';
-  const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-  return { name: `${baseName}.${subtype}`, type: type || 'image/png', bytes };
 }
 
 /**
@@ -75,7 +51,7 @@ export function openForm(
   const playerCharacter = options.playerCharacter === true;
   const fresh = newCreatureRecord({ playerCharacter });
   let record: CreatureRecord = fresh;
-  let portrait: PendingPortrait | undefined;
+  let portrait: Blob | undefined;
   if (creature) {
     const { image_data: imageData, ...rest } = creature;
     record = { ...fresh, ...readCreatureRecord(rest) };
@@ -87,7 +63,7 @@ export function openForm(
     for (const coin of ['currency_gp', 'currency_sp', 'currency_cp'] as const) {
       if (toFiniteNumber(record[coin]) === undefined) record[coin] = 0;
     }
-    portrait = portraitFromDataUrl(imageData, `ai-${options.now ?? Date.now()}`);
+    if (typeof imageData === 'string') portrait = dataUrlFile(imageData, `ai-${options.now ?? Date.now()}`);
   }
   record = derived(record);
   return { opened: record, record, invalid: {}, portrait, portraitChanged: false, message: '' };
@@ -142,7 +118,7 @@ export function clearInvalid(state: FormState, prefix: string): FormState {
   return { ...state, invalid };
 }
 
-export function setPortrait(state: FormState, portrait: PendingPortrait | Blob): FormState {
+export function setPortrait(state: FormState, portrait: Blob): FormState {
   return { ...state, portrait, portraitChanged: true };
 }
 
