@@ -1,3 +1,4 @@
+/* global document */
 // Time from opening the creature editor form on a stored full character (the
 // record has arrived) to the form being ready for input, in Chromium on a
 // phone viewport with the CPU throttled 4×. Target: ≤ 300 ms. The baseline,

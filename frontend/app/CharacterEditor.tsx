@@ -29,7 +29,12 @@ export default function CharacterEditor() {
     return () => controller.abort();
   }, [id]);
 
-  if (id === undefined) return <main className="character-editor" data-view="edit-character">{MISSING_ID}</main>;
+  if (id === undefined)
+    return (
+      <main className="character-editor" data-view="edit-character">
+        {MISSING_ID}
+      </main>
+    );
   return (
     <main className="character-editor" data-view="edit-character">
       <header className="character-editor-head">
