@@ -78,6 +78,9 @@ describe('creature editor form', () => {
     await page.getByRole('checkbox', { name: /^Elvish/ }).tap();
     await page.getByLabel('Search languages').fill('dwar');
     await page.getByRole('checkbox', { name: /^Dwarvish/ }).tap();
+    // A qualifier chosen in the open list keeps the list open and lands in the text.
+    await page.getByTitle('Fluency qualifier').last().selectOption({ label: 'understands only' });
+    await page.getByTitle('Dwarvish (understands but cannot speak)').waitFor();
     await page.getByRole('tab', { name: 'Ability Scores' }).tap();
 
     await page.getByLabel('INT', { exact: true }).fill('16');
@@ -110,7 +113,7 @@ describe('creature editor form', () => {
     assert.equal(stored.subtype, 'Elf');
     assert.equal(stored.intelligence, 16);
     assert.equal(stored.dexterity, 14);
-    assert.equal(stored.languages, 'Common, Elvish, Dwarvish');
+    assert.equal(stored.languages, 'Common, Elvish, Dwarvish (understands but cannot speak)');
     const spells = typeof stored.spells === 'string' ? JSON.parse(stored.spells) : stored.spells;
     assert.deepEqual(spells.map((s) => [s.name, s.level, s.prepared]), [['Sparkling Dart', 1, false]]);
     const inventory = typeof stored.inventory === 'string' ? JSON.parse(stored.inventory) : stored.inventory;
@@ -145,6 +148,17 @@ describe('creature editor form', () => {
     await page.getByRole('button', { name: 'Cancel' }).tap();
     await page.getByRole('button', { name: 'Keep editing' }).tap();
     assert.equal(await page.getByLabel('Name *').inputValue(), '  ');
+
+    // A portrait that is not an image: the server's answer is shown, the form keeps everything.
+    await page.getByLabel('Name *').fill('Brakka');
+    await page.locator('input[type="file"]').setInputFiles({ name: 'me.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all') });
+    await page.getByRole('button', { name: 'Create Character' }).tap();
+    const message = page.locator('.cf-message');
+    await message.waitFor();
+    assert.notEqual((await message.textContent()).trim(), '');
+    assert.equal(await page.getByLabel('Name *').inputValue(), 'Brakka');
+    assert.equal(await page.getByRole('button', { name: 'Create Character' }).isEnabled(), true);
+    assert.deepEqual(await charactersOf('Oskar'), []);
     assert.deepEqual(errors, []);
     await page.close();
   });
