@@ -138,7 +138,7 @@ function SpellRow({ spell, change }: { spell: SpellEntry; change: TabProps['chan
         change((r) => ({ ...r, spells: moveSpell(r.spells, dragged, spell.id as number) }));
       }}
     >
-      <div className="cf-row">
+      <div className="cf-row cf-wrap">
         <span
           className="cf-handle"
           title="Drag to reorder"
@@ -150,7 +150,7 @@ function SpellRow({ spell, change }: { spell: SpellEntry; change: TabProps['chan
         >
           ⋮⋮
         </span>
-        <input className="cf-input cf-grow" aria-label="Spell name" placeholder="Spell name" value={text('name')} onChange={(e) => edit({ name: e.target.value })} />
+        <input className="cf-input cf-spell-name" aria-label="Spell name" placeholder="Spell name" value={text('name')} onChange={(e) => edit({ name: e.target.value })} />
         <button
           type="button"
           className="cf-small"
