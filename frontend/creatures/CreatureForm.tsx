@@ -51,6 +51,7 @@ export function CreatureForm(props: CreatureFormProps) {
   const [tab, setTab] = useState('basic');
   const [saving, setSaving] = useState(false);
   const [confirmCancel, setConfirmCancel] = useState(false);
+  const formRef = useRef<HTMLFormElement>(null);
   const live = useRef(true);
   useEffect(() => {
     live.current = true;
@@ -107,11 +108,19 @@ export function CreatureForm(props: CreatureFormProps) {
     else setState((s) => ({ ...s, message: result.error }));
   };
 
+  // A new tab starts at its top: on a phone the previous tab may have been scrolled far down.
+  const selectTab = (id: string) => {
+    setTab(id);
+    const form = formRef.current;
+    if (form && form.getBoundingClientRect().top < 0) form.scrollIntoView({ block: 'start' });
+  };
+
   const cancel = () => (hasChanges(state) ? setConfirmCancel(true) : props.onCancel());
   const tabs = pc ? PC_TABS : MONSTER_TABS;
 
   return (
     <form
+      ref={formRef}
       className={`cf ${pc ? 'cf-pc' : 'cf-monster'}`}
       noValidate
       onSubmit={(e) => {
@@ -120,7 +129,7 @@ export function CreatureForm(props: CreatureFormProps) {
       }}
     >
       <div className="cf-tabs">
-        <Tabs label="Creature editor" idPrefix="cf" tabs={tabs} active={tab} onSelect={setTab} />
+        <Tabs label="Creature editor" idPrefix="cf" tabs={tabs} active={tab} onSelect={selectTab} />
       </div>
       {state.message && (
         <div className="cf-message" role="alert">
