@@ -159,6 +159,15 @@ describe('creature editor form', () => {
     assert.equal(await page.getByLabel('Name *').inputValue(), 'Brakka');
     assert.equal(await page.getByRole('button', { name: 'Create Character' }).isEnabled(), true);
     assert.deepEqual(await charactersOf('Oskar'), []);
+
+    // The server out of reach: the failure is said and the working copy stays for another try.
+    await page.route('**/api/creatures', (route) => (route.request().method() === 'POST' ? route.abort('connectionrefused') : route.continue()));
+    await page.getByRole('tab', { name: 'Ability Scores' }).tap();
+    await page.getByRole('button', { name: 'Create Character' }).tap();
+    await page.getByText('Failed to fetch').waitFor();
+    assert.equal(await page.getByLabel('STR', { exact: true }).inputValue(), '18');
+    assert.equal(await page.getByRole('button', { name: 'Create Character' }).isEnabled(), true);
+    assert.deepEqual(await charactersOf('Oskar'), []);
     assert.deepEqual(errors, []);
     await page.close();
   });
