@@ -167,9 +167,12 @@ export type { DefaultSpawnPoint, TokenRecord } from '../map/model/records';
 /** Loosely typed map element, for replies not yet read through a map record normaliser. */
 export type MapElementRecord = Record<string, unknown>;
 
+/**
+ * The state of `session_joined` as it travels. Each list holds only what the
+ * receiver may see (the DM everything).
+ */
 export interface StateSnapshot {
   session: SessionRecord;
-  /** Hidden tokens included; player and spectator views drop them. */
   tokens: TokenRecord[];
   walls: WallRecord[];
   doors: DoorRecord[];
@@ -181,7 +184,8 @@ export interface StateSnapshot {
   /** Player name → map id. */
   playerMapOverrides: Record<string, number>;
   spawnPoints: NamedSpawnPoint[];
-  spawnPoint: DefaultSpawnPoint;
+  /** The DM's only. */
+  spawnPoint?: DefaultSpawnPoint;
 }
 
 /**
@@ -259,7 +263,8 @@ export interface ErrorPayload {
 }
 
 export interface SessionCodeChangedPayload {
-  newCode: string;
+  /** The DM's only: the others are being sent away, not told the way back in. */
+  newCode?: string;
 }
 
 export interface UsersUpdatedPayload {

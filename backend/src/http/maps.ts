@@ -6,6 +6,7 @@ import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
+import type { Participant } from '../../../frontend/protocol/visibility';
 import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { Dd2vttError, parseDd2vtt } from '../media/dd2vtt';
@@ -40,6 +41,8 @@ export interface MapRoutesDeps {
 }
 
 export const MAX_MAP_NAME = 120;
+const DM_VIEWER: Participant = { role: 'dm', name: '' };
+const OTHER_VIEWER: Participant = { role: 'player', name: '' };
 const DEFAULT_MAX_UPLOAD = 100 * 1024 * 1024;
 const DM_REQUIRED = 'DM login required';
 // Only files this router named itself are ever deleted.
@@ -268,13 +271,9 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
       const mapId = positiveId(req.params.id);
       const map = mapId === undefined ? undefined : mapById(db, mapId);
       if (!map || map.session_id !== sessionId) throw new HttpError(404, 'Map not found in this session');
-      const bundle = mapStateBundle(db, map.id)!;
-      // The DM's secrets stay off the wire for everyone else.
-      if (!hasDmProof(req, cookieSecret, sessionId)) {
-        bundle.tokens = bundle.tokens.filter((token) => !token.is_hidden);
-        bundle.dmMarkers = [];
-      }
-      res.json(bundle);
+      // Whoever is not this session's DM sees what a player sees.
+      const viewer = hasDmProof(req, cookieSecret, sessionId) ? DM_VIEWER : OTHER_VIEWER;
+      res.json(mapStateBundle(db, map.id, viewer));
     }),
   );
 
