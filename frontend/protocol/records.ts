@@ -159,7 +159,7 @@ export interface UserEntry {
   role: Role;
 }
 
-/** User name → colour "#rrggbb". */
+/** User name → colour "#rrggbb", as it travels (views keep it in a Map). */
 export type UserColors = Record<string, string>;
 
 export type { DefaultSpawnPoint, TokenRecord } from '../map/model/records';
@@ -188,18 +188,25 @@ export interface StateSnapshot {
   spawnPoint?: DefaultSpawnPoint;
 }
 
+/** A snapshot as a view holds it: normalised, the overrides in a Map, a default spawn point always. */
+export interface ViewSnapshot extends Omit<StateSnapshot, 'playerMapOverrides' | 'spawnPoint'> {
+  /** Player name → map id; keyed by names users chose, so a Map. */
+  playerMapOverrides: ReadonlyMap<string, number>;
+  spawnPoint: DefaultSpawnPoint;
+}
+
 /**
  * The snapshot of `session_joined` with missing lists as empty, the session
  * and every element normalised (junk elements dropped), and the default spawn
  * point at (0, 0) when absent.
  */
-export function normaliseSnapshot(raw: unknown): StateSnapshot {
+export function normaliseSnapshot(raw: unknown): ViewSnapshot {
   const r = isPlainObject(raw) ? raw : {};
-  const overrides: Record<string, number> = {};
+  const overrides = new Map<string, number>();
   if (isPlainObject(r.playerMapOverrides)) {
     for (const [name, mapId] of Object.entries(r.playerMapOverrides)) {
       const id = idOrNull(mapId);
-      if (id !== null) overrides[name] = id;
+      if (id !== null) overrides.set(name, id);
     }
   }
   return {
