@@ -35,18 +35,19 @@ export function setDmCookie(res: Response, secret: Buffer, sessionId: number): v
 }
 
 export function parseCookies(header: string | undefined): Record<string, string> {
-  const cookies: Record<string, string> = {};
+  // Names come from the client: gathered in a Map, then made own properties only.
+  const cookies = new Map<string, string>();
   for (const part of (header ?? '').split(';')) {
     const eq = part.indexOf('=');
     if (eq <= 0) continue;
     const name = part.slice(0, eq).trim();
     try {
-      cookies[name] = decodeURIComponent(part.slice(eq + 1).trim());
+      cookies.set(name, decodeURIComponent(part.slice(eq + 1).trim()));
     } catch {
       // a malformed value is no proof
     }
   }
-  return cookies;
+  return Object.fromEntries(cookies);
 }
 
 /** Whether the request carries the DM's proof of login for `sessionId`. */
