@@ -7,7 +7,7 @@ import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
 import type { Participant } from '../../../frontend/protocol/visibility';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import { hasAnyDmProof, hasDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { Dd2vttError, parseDd2vtt } from '../media/dd2vtt';
 import { DEFAULT_MAX_PIXELS, ImageError, probeImage, type ImageInfo } from '../media/images';
@@ -25,7 +25,8 @@ import {
   setFloorLabel,
   type NewMap,
 } from '../store/maps';
-import { HttpError, handle, uploadError } from './common';
+import { HttpError, handle, positiveId, uploadError } from './common';
+import { DM_REQUIRED, sessionDmGuard } from './dm-only';
 
 export interface MapRoutesDeps {
   db: Db;
@@ -44,10 +45,8 @@ export const MAX_MAP_NAME = 120;
 const DM_VIEWER: Participant = { role: 'dm', name: '' };
 const OTHER_VIEWER: Participant = { role: 'player', name: '' };
 const DEFAULT_MAX_UPLOAD = 100 * 1024 * 1024;
-const DM_REQUIRED = 'DM login required';
 // Only files this router named itself are ever deleted.
 const STORED_IMAGE = /^maps\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
-
 
 const mapName = z
   .string()
@@ -58,12 +57,6 @@ const floorLabel = z.string().trim().max(MAX_MAP_NAME, `Floor label is too long 
 const patchBody = z
   .object({ name: mapName.optional(), floor_label: floorLabel.optional() }, 'Send a JSON object with name or floor_label')
   .refine((body) => body.name !== undefined || body.floor_label !== undefined, 'Send a name or a floor_label');
-
-function positiveId(value: unknown): number | undefined {
-  if (typeof value !== 'string' || !/^\s*\d{1,15}\s*$/.test(value)) return undefined;
-  const id = Number(value);
-  return id > 0 ? id : undefined;
-}
 
 function gridSizeOf(value: unknown): number {
   if (value === undefined || value === '') return 50;
@@ -80,17 +73,6 @@ function nameOf(value: unknown, fallback: string): string {
   return parsed.data;
 }
 
-/** Whether the request carries any valid DM proof at all: checked before a large body is read. */
-function hasAnyDmProof(req: Request, secret: Buffer): boolean {
-  for (const name of Object.keys(parseCookies(req.headers.cookie))) {
-    const match = /^wyrmhold_dm_(\d{1,15})$/.exec(name);
-    if (match && dmCookieName(Number(match[1])) === name && hasDmProof(req, secret, Number(match[1]))) return true;
-  }
-  return false;
-}
-
-
-
 export function mapRoutes(deps: MapRoutesDeps): express.Router {
   const { db, dataDir, cookieSecret, logger } = deps;
   const maxBytes = deps.maxUploadBytes ?? DEFAULT_MAX_UPLOAD;
@@ -98,6 +80,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
   const now = deps.now ?? (() => new Date());
   const uploadsDir = path.join(dataDir, 'uploads');
   const router = express.Router();
+  const requireSessionDm = sessionDmGuard(db, cookieSecret);
 
   const multipart = multer({
     storage: multer.memoryStorage(),
@@ -106,7 +89,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
 
   /** Reads a multipart body with one file in `field`, after a first check that the sender is a DM at all. */
   function receive(req: Request, res: Response, field: string): Promise<void> {
-    if (!hasAnyDmProof(req, cookieSecret)) return Promise.reject(new HttpError(403, DM_REQUIRED));
+    if (!hasAnyDmProof(req, cookieSecret, db)) return Promise.reject(new HttpError(403, DM_REQUIRED));
     if (!req.is('multipart/form-data')) {
       return Promise.reject(new HttpError(400, 'Send the file as multipart/form-data'));
     }
@@ -120,7 +103,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const sessionId = positiveId(value);
     if (sessionId === undefined) throw new HttpError(400, 'session_id is required');
     if (!sessionExists(db, sessionId)) throw new HttpError(404, 'Session not found');
-    if (!hasDmProof(req, cookieSecret, sessionId)) throw new HttpError(403, DM_REQUIRED);
+    requireSessionDm(req, sessionId);
     return sessionId;
   }
 
@@ -135,7 +118,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const mapId = positiveId(req.params.id);
     const map = mapId === undefined ? undefined : mapById(db, mapId);
     if (!map) throw new HttpError(404, 'Map not found');
-    if (!hasDmProof(req, cookieSecret, map.session_id)) throw new HttpError(403, DM_REQUIRED);
+    requireSessionDm(req, map.session_id);
     return map;
   }
 
@@ -163,7 +146,6 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
       }
     }
   }
-
 
   router.get(
     '/maps',

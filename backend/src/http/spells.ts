@@ -21,6 +21,7 @@ import {
   updateSpell,
   type SpellFields,
 } from '../store/spells';
+import { firstIssue, spellFields, spellName } from '../content/spells';
 import { HttpError, exportIds, handle, positiveId } from './common';
 import { DM_REQUIRED } from './dm-only';
 
@@ -34,67 +35,8 @@ export interface SpellRoutesDeps {
 }
 
 const MAX_NAME = 200;
-const MAX_TEXT = 50_000;
 const MAX_IDS = 5000;
 const MAX_IMPORT = 10_000;
-
-
-
-const text = (field: string) => z.string(`${field} must be text`).max(MAX_TEXT, `${field} is too long`).default('');
-const name = z
-  .string('name must be text')
-  .trim()
-  .min(1, 'Name is required')
-  .max(MAX_NAME, `Name is too long (at most ${MAX_NAME} characters)`);
-
-// The spell record; fields left out take the values of a new spell.
-const spellBody = z.object(
-  {
-    name,
-    level: z.number('level must be a whole number from 0 to 9').int('level must be a whole number from 0 to 9').min(0, 'level must be a whole number from 0 to 9').max(9, 'level must be a whole number from 0 to 9').default(0),
-    type: z.enum(['utility', 'combat'], 'type must be "utility" or "combat"').default('utility'),
-    school: z
-      .enum(['', 'Abjuration', 'Conjuration', 'Divination', 'Enchantment', 'Evocation', 'Illusion', 'Necromancy', 'Transmutation'], 'school must be one of the eight schools or empty')
-      .default(''),
-    casting_time: text('casting_time'),
-    range_area: text('range_area'),
-    duration: text('duration'),
-    comp_v: z.boolean('comp_v must be true or false').default(false),
-    comp_s: z.boolean('comp_s must be true or false').default(false),
-    comp_m: z.boolean('comp_m must be true or false').default(false),
-    comp_m_text: text('comp_m_text'),
-    attack_save: z.enum(['', 'melee', 'ranged', 'save'], 'attack_save must be "melee", "ranged", "save" or empty').default(''),
-    save_ability: z.enum(['', 'STR', 'DEX', 'CON', 'INT', 'WIS', 'CHA'], 'save_ability must be an ability code or empty').default(''),
-    damage_entries: z
-      .array(
-        z.object({ damage: z.string('damage must be text').max(200), damage_type: z.string('damage_type must be text').max(200) }, 'A damage entry is {damage, damage_type}'),
-        'damage_entries must be a list',
-      )
-      .max(50)
-      .default([]),
-    extra_effects: text('extra_effects'),
-    description: text('description'),
-    allowed_classes: z.array(z.string('allowed_classes must be a list of class names').trim().min(1).max(100), 'allowed_classes must be a list of class names').max(100).default([]),
-    source: z.string('source must be text').max(200).default(''),
-    edition: z.enum(['', '2014', '2024'], 'edition must be "2014", "2024" or empty').default(''),
-  },
-  'Send the spell as a JSON object',
-);
-
-const firstIssue = (error: z.ZodError) => {
-  const issue = error.issues[0];
-  if (!issue) return 'Invalid spell';
-  const field = issue.path.length > 0 && !issue.message.includes(String(issue.path[0])) ? `${issue.path.join('.')}: ` : '';
-  return field + issue.message;
-};
-
-/** A spell as sent, with the defaults of a new spell; an HttpError says what is wrong. */
-export function spellFields(value: unknown): SpellFields {
-  const parsed = spellBody.safeParse(value);
-  if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
-  const { name: spellName, level, edition, ...rest } = parsed.data;
-  return { name: spellName, level, edition, rest };
-}
 
 // Words kept lower case inside a spell name ("Protection from Evil and Good").
 const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'with']);
@@ -303,7 +245,7 @@ export function spellRoutes(deps: SpellRoutesDeps): express.Router {
     handle((req, res) => {
       requireDm(req);
       const id = storedId(req);
-      const body = z.object({ name }, 'Send {name}').safeParse(req.body);
+      const body = z.object({ name: spellName }, 'Send {name}').safeParse(req.body);
       if (!body.success) throw new HttpError(400, firstIssue(body.error));
       const spell = spellById(db, id)!;
       const other = spellIdByKey(db, body.data.name, String(spell.edition ?? ''));
