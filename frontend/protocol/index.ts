@@ -5,6 +5,7 @@ export * from './coerce';
 export * from './json';
 export * from './records';
 export * from './events';
+export * from './visibility';
 export * from './schemas';
 export * from './turn-order';
 export * from './http';
