@@ -31,6 +31,7 @@ serve: web
 	VTT_DATA_DIR="$${VTT_DATA_DIR:-$(CURDIR)/data}" node scripts/serve.mjs
 
 test-shell: shell
+	cd shell && clang-format --dry-run -Werror $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'cmake/*.cpp')
 	cd $(SHELL_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: build

@@ -9,6 +9,7 @@ const tseslint = require('typescript-eslint');
 // view, canvas and socket code.
 const PURE_MODULES = [
   'frontend/protocol/**',
+  'frontend/shared/**',
   'frontend/rules/**',
   'frontend/map/geometry/**',
   'frontend/map/vision/**',

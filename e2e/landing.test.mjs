@@ -41,6 +41,19 @@ const knownSessions = (page) => page.evaluate(() => JSON.parse(localStorage.getI
 const tabNames = (page) => page.getByRole('tab').allTextContents();
 const errorText = (page) => page.getByRole('alert').textContent();
 
+/** Keys of the device's persistent storage whose value contains `secret`. */
+const persistentValuesHolding = (page, secret) =>
+  page.evaluate((s) => Object.keys(localStorage).filter((key) => localStorage.getItem(key).includes(s)), secret);
+
+/** The DM's proof-of-login cookie for the session with this code. */
+async function dmProof(chromium, { code }) {
+  const res = await fetch(`${backend.url}/api/sessions/${code}`);
+  const { id } = await res.json();
+  const cookie = (await chromium.context.cookies(backend.url)).find((c) => c.name === `wyrmhold_dm_${id}`);
+  assert.ok(cookie, `no DM proof cookie for ${code}`);
+  return cookie;
+}
+
 describe('landing page', () => {
   it('creating a session opens the DM console and remembers the GM login', async () => {
     const { page, errors } = await openFreshLanding();
@@ -58,10 +71,14 @@ describe('landing page', () => {
     assert.equal(await page.evaluate((c) => sessionStorage.getItem(`corvane_dm_password_${c}`), code), 'lich-king');
     const stored = await knownSessions(page);
     assert.equal(stored.version, 1);
+    // Exactly these fields: an id, the time, the code and the session's name.
     assert.deepEqual(
-      stored.entries.map(({ type, code, pass, sessionName }) => ({ type, code, pass, sessionName })),
-      [{ type: 'gm', code, pass: 'lich-king', sessionName: 'Tomb of Horrors' }],
+      stored.entries.map((entry) => ({ ...entry, id: typeof entry.id, lastUsedAt: typeof entry.lastUsedAt })),
+      [{ id: 'string', type: 'gm', code, lastUsedAt: 'number', sessionName: 'Tomb of Horrors' }],
     );
+    // The device keeps no password: resuming relies on the game server's HttpOnly proof of login.
+    assert.deepEqual(await persistentValuesHolding(page, 'lich-king'), []);
+    assert.equal((await dmProof(browser, stored.entries[0])).httpOnly, true);
 
     // Coming back offers the remembered login, and resuming it opens the console again.
     await page.goto(backend.url + '/');
@@ -90,8 +107,9 @@ describe('landing page', () => {
     await page.getByRole('button', { name: 'Enter as Game Master' }).click();
     await page.waitForURL(`${backend.url}/dm?code=${session.session_code}`);
     const entry = (await knownSessions(page)).entries.find((e) => e.code === session.session_code);
-    assert.equal(entry.pass, 'barovia');
     assert.equal(entry.sessionName, 'Curse of Strahd');
+    assert.ok(!('pass' in entry));
+    assert.deepEqual(await persistentValuesHolding(page, 'barovia'), []);
     // The refused login is an expected 401/403 answer, not a page error.
     assert.deepEqual(
       errors.filter((e) => !/status of 40[13]/.test(e)),
@@ -110,16 +128,64 @@ describe('landing page', () => {
     }, session.session_code);
     await page.reload();
     await page.getByRole('button', { name: 'Resume →' }).click();
-    assert.equal(
-      await errorText(page),
-      'GM password no longer works for this session — log in again to refresh it.',
-    );
+    assert.equal(await errorText(page), 'GM password no longer works for this session — log in again to refresh it.');
     assert.equal(new URL(page.url()).pathname, '/');
+    // The old password left storage as soon as the page read it.
+    assert.deepEqual(await persistentValuesHolding(page, 'old-password'), []);
 
     // Forgetting the only entry goes back to the tabs.
     await page.getByRole('button', { name: 'Forget' }).click();
     assert.deepEqual(await tabNames(page), ['Join as Player', 'GM Login', 'New Session', '📺 Spectate']);
     assert.deepEqual((await knownSessions(page)).entries, []);
+    await page.close();
+  });
+
+  it('a GM login stored with its password by an earlier version resumes with it once and is kept without it', async () => {
+    const session = await createSessionOverHttp('Saltmarsh', 'tides');
+    const { page, errors } = await openFreshLanding();
+    await page.evaluate((code) => {
+      const entry = { id: 'old1', type: 'gm', code, lastUsedAt: 1, pass: 'tides', sessionName: 'Saltmarsh' };
+      localStorage.setItem('corvane_known_sessions', JSON.stringify({ version: 1, entries: [entry] }));
+    }, session.session_code);
+    const verified = [];
+    page.on('request', (request) => {
+      if (request.url().endsWith('/verify-dm')) verified.push(request.postDataJSON());
+    });
+    await page.reload();
+    await page.getByRole('button', { name: 'Resume →' }).waitFor();
+    assert.deepEqual(await persistentValuesHolding(page, 'tides'), []);
+
+    await page.getByRole('button', { name: 'Resume →' }).click();
+    await page.waitForURL(`${backend.url}/dm?code=${session.session_code}`);
+    assert.deepEqual(verified, [{ dmPassword: 'tides' }]);
+    // Handed to the DM console in this tab only; the stored entry keeps its id and name, not the password.
+    assert.equal(await page.evaluate((c) => sessionStorage.getItem(`corvane_dm_password_${c}`), session.session_code), 'tides');
+    const [entry] = (await knownSessions(page)).entries;
+    assert.deepEqual(
+      { ...entry, lastUsedAt: entry.lastUsedAt > 1 },
+      {
+        id: 'old1',
+        type: 'gm',
+        code: session.session_code,
+        lastUsedAt: true,
+        sessionName: 'Saltmarsh',
+      },
+    );
+    assert.equal((await dmProof(browser, { code: session.session_code })).httpOnly, true);
+
+    // The next resume, in a fresh tab, sends no password at all.
+    const next = await browser.newPage();
+    next.page.on('request', (request) => {
+      if (request.url().endsWith('/verify-dm')) verified.push(request.postDataJSON());
+    });
+    await next.page.goto(backend.url + '/');
+    await next.page.getByRole('button', { name: 'Resume →' }).click();
+    await next.page.waitForURL(`${backend.url}/dm?code=${session.session_code}`);
+    assert.equal(verified.length, 1);
+    assert.equal(await next.page.evaluate((c) => sessionStorage.getItem(`corvane_dm_password_${c}`), session.session_code), null);
+    assert.deepEqual(errors, []);
+    assert.deepEqual(next.errors, []);
+    await next.page.close();
     await page.close();
   });
 

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 debian_packages=(
-  g++ make cmake pkg-config
+  g++ make cmake pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev libx11-dev
   net-tools xvfb xauth
   poppler-utils

@@ -1,5 +1,5 @@
 // The player's characters for step 2 of joining.
-import { isPlainObject } from '../protocol/coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson } from '../protocol/http';
 
 export interface CharacterSummary {

@@ -1,4 +1,7 @@
 // The sessions this device has used, so a returning user resumes with one click.
+// A GM entry keeps no password: resuming relies on the DM's HttpOnly proof of
+// login, which the game server issued when the password was checked.
+import { isPlainObject } from '../shared/coerce';
 import { readItem, writeItem, type KeyValueStore } from './storage';
 
 export const KNOWN_SESSIONS_KEY = 'corvane_known_sessions';
@@ -19,7 +22,6 @@ export interface GmEntry {
   type: 'gm';
   code: string;
   lastUsedAt: number;
-  pass: string;
   sessionName: string | null;
 }
 
@@ -35,29 +37,56 @@ export type NewPlayerEntry = Omit<PlayerEntry, 'id' | 'lastUsedAt'>;
 export type NewGmEntry = Omit<GmEntry, 'id' | 'lastUsedAt'>;
 export type NewEntry = NewPlayerEntry | NewGmEntry;
 
-const empty = (): KnownSessions => ({ version: 1, entries: [] });
-
 /** Anything but a version 1 value with an entries list counts as empty. */
 export function parseKnownSessions(text: string | null): KnownSessions {
-  if (text === null) return empty();
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch {
-    return empty();
-  }
-  if (typeof value !== 'object' || value === null) return empty();
-  const { version, entries } = value as { version?: unknown; entries?: unknown };
-  if (version !== 1 || !Array.isArray(entries)) return empty();
-  return { version: 1, entries: entries.filter(isEntry) };
+  return { version: 1, entries: storedEntries(text).flatMap(readEntry) };
 }
 
-function isEntry(value: unknown): value is KnownSession {
-  if (typeof value !== 'object' || value === null) return false;
-  const entry = value as Partial<KnownSession>;
-  if (typeof entry.id !== 'string' || typeof entry.code !== 'string') return false;
-  if (entry.type === 'player') return typeof entry.playerName === 'string' && entry.creatureId !== undefined;
-  return entry.type === 'gm';
+/** The raw entries of a stored version 1 list; none for anything else. */
+function storedEntries(text: string | null): unknown[] {
+  let value: unknown;
+  try {
+    value = JSON.parse(text ?? 'null');
+  } catch {
+    return [];
+  }
+  return isPlainObject(value) && value.version === 1 && Array.isArray(value.entries) ? value.entries : [];
+}
+
+/** The entry, or nothing when it is malformed. A GM entry is rebuilt field by field, so a stored password stays behind. */
+function readEntry(value: unknown): KnownSession[] {
+  if (!isPlainObject(value) || typeof value.id !== 'string' || typeof value.code !== 'string') return [];
+  if (value.type === 'player') {
+    return typeof value.playerName === 'string' && value.creatureId !== undefined ? [value as unknown as PlayerEntry] : [];
+  }
+  if (value.type !== 'gm') return [];
+  return [
+    {
+      id: value.id,
+      type: 'gm',
+      code: value.code,
+      lastUsedAt: typeof value.lastUsedAt === 'number' ? value.lastUsedAt : 0,
+      sessionName: typeof value.sessionName === 'string' ? value.sessionName : null,
+    },
+  ];
+}
+
+/**
+ * The DM passwords that GM entries stored by earlier versions still carry, by
+ * entry id; the stored list is rewritten without them at once. Each serves one
+ * resume of its entry, from memory; empty passwords are dropped.
+ */
+export function takeLegacyPasswords(store: KeyValueStore | null): Map<string, string> {
+  const text = readItem(store, KNOWN_SESSIONS_KEY);
+  const passwords = new Map<string, string>();
+  let carried = false;
+  for (const entry of storedEntries(text)) {
+    if (!isPlainObject(entry) || entry.type !== 'gm' || !('pass' in entry)) continue;
+    carried = true;
+    if (typeof entry.pass === 'string' && entry.pass !== '' && typeof entry.id === 'string') passwords.set(entry.id, entry.pass);
+  }
+  if (carried) saveKnownSessions(store, parseKnownSessions(text));
+  return passwords;
 }
 
 export function newEntryId(random: () => number = Math.random, now: () => number = Date.now): string {
@@ -76,12 +105,7 @@ function sameIdentity(a: KnownSession, b: NewEntry): boolean {
  * Adds an entry, or replaces the one with the same identity (keeping its id);
  * either way the entry is stamped as used now.
  */
-export function rememberEntry(
-  list: KnownSessions,
-  entry: NewEntry,
-  now: number,
-  makeId: () => string = () => newEntryId(),
-): KnownSessions {
+export function rememberEntry(list: KnownSessions, entry: NewEntry, now: number, makeId: () => string = () => newEntryId()): KnownSessions {
   const existing = list.entries.find((e) => sameIdentity(e, entry));
   const stored = { ...entry, id: existing?.id ?? makeId(), lastUsedAt: now } as KnownSession;
   return {

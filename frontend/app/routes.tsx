@@ -1,6 +1,6 @@
 import { lazy, Suspense } from 'react';
 import { Outlet, replace, type RouteObject } from 'react-router';
-import { Landing } from './Landing';
+import { Landing } from './landing/Landing';
 import { ViewPlaceholder } from './ViewPlaceholder';
 
 // The game views are separate pieces, fetched the first time their route is shown;

@@ -2,7 +2,7 @@
 // register into the plugin registry, with a small API: its data store, an
 // event channel to the same plugin in other consoles, the change notifier and
 // the DM's AI settings. One broken plugin never stops the others.
-import type { JsonValue } from '../protocol/json';
+import type { JsonValue } from '../shared/json';
 import type { PluginEventPayload } from '../protocol/records';
 import type { PluginListEntry, PluginManifest } from '../protocol/plugins';
 import type { GameSocket } from '../protocol/socket';

@@ -1,6 +1,4 @@
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   dataUrlFile,
   generateCreature,
@@ -14,42 +12,10 @@ import {
 } from './ai-http';
 import { AI_SETTINGS_DEFAULTS } from './ai-settings';
 import { refreshAllSpellsFromSrd, refreshSpellFromSrd, scanSpellPdf, type ScanLine } from './spell-scan-http';
+import { json, recordingServer } from './recording-server.node';
 
-interface Seen {
-  method: string;
-  url: string;
-  body: string;
-}
-
-let server: Server;
-let origin: string;
-let seen: Seen[] = [];
-let answer: { status: number; body: string; chunks?: string[] } = { status: 200, body: '{}' };
-const json = (status: number, value: unknown) => ({ status, body: JSON.stringify(value) });
-
-beforeAll(async () => {
-  server = createServer((req, res) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', async () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', body: Buffer.concat(chunks).toString('latin1') });
-      res.writeHead(answer.status, { 'Content-Type': 'application/json' });
-      for (const chunk of answer.chunks ?? []) {
-        res.write(chunk);
-        await new Promise((r) => setTimeout(r, 5));
-      }
-      res.end(answer.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
-
-beforeEach(() => {
-  seen = [];
-});
+const server = await recordingServer();
+const { origin, seen } = server;
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
 const BRIEF = { name: 'Imp', cr: '1', creature_type: 'Fiend', size: 'tiny', appearance: '', personality: '', environment: '', special_notes: '', has_legendary_actions: false };
@@ -57,10 +23,10 @@ const GENERATE = { provider: 'lmstudio' as const, baseUrl: 'http://h:1234', apiK
 
 describe('AI requests', () => {
   it('reads the stored settings over the defaults, and nothing when none are stored', async () => {
-    answer = json(200, { value: { provider: 'ollama', apiKey: 'k', imageWidth: 'wide' } });
+    server.answer = json(200, { value: { provider: 'ollama', apiKey: 'k', imageWidth: 'wide' } });
     const stored = await getAiSettings({ origin });
     expect(stored).toEqual({ ok: true, status: 200, data: { ...AI_SETTINGS_DEFAULTS, provider: 'ollama', apiKey: 'k' } });
-    answer = json(200, {});
+    server.answer = json(200, {});
     expect(await getAiSettings({ origin })).toEqual({ ok: true, status: 200, data: undefined });
   });
 
@@ -71,9 +37,9 @@ describe('AI requests', () => {
     ['a failure with an error', json(504, { error: 'LM Studio did not answer within 180 s' }), { ok: false, error: 'LM Studio did not answer within 180 s' }],
     ['a failure without one', json(500, {}), { ok: false, error: 'Generation failed' }],
   ])('generation: %s', async (_name, reply, expected) => {
-    answer = reply;
+    server.answer = reply;
     expect(await generateCreature(GENERATE, { origin })).toMatchObject(expected);
-    expect(JSON.parse(seen[0]!.body)).toEqual(GENERATE);
+    expect(JSON.parse(seen[0]!.text)).toEqual(GENERATE);
   });
 
   it.each([
@@ -81,12 +47,12 @@ describe('AI requests', () => {
     ['a preview', json(200, { preview: '2 models' }), { ok: true, data: '2 models' }],
     ['a failure', json(502, {}), { ok: false, error: 'Connection failed' }],
   ])('connection test: %s', async (_name, reply, expected) => {
-    answer = reply;
+    server.answer = reply;
     expect(await testAiConnection(AI_SETTINGS_DEFAULTS, { origin })).toMatchObject(expected);
   });
 
   it('image test keeps only model names', async () => {
-    answer = json(200, { preview: 'SwarmUI', models: ['a', 3, 'b'] });
+    server.answer = json(200, { preview: 'SwarmUI', models: ['a', 3, 'b'] });
     expect(await testImageConnection({ provider: 'swarmui', baseUrl: 'x', apiKey: '' }, { origin })).toMatchObject({ ok: true, data: { preview: 'SwarmUI', models: ['a', 'b'] } });
   });
 
@@ -96,7 +62,7 @@ describe('AI requests', () => {
     ['a regeneration failure', json(500, {}), (s: number) => `Image gen ${s}`, { ok: false, error: 'Image gen 500' }],
     ['no image data', json(200, { image: 'https://x/y.png' }), undefined, { ok: false, error: 'Image gen returned no image data' }],
   ])('portrait: %s', async (_name, reply, failure, expected) => {
-    answer = reply;
+    server.answer = reply;
     const request = { provider: 'swarmui' as const, baseUrl: '', model: '', name: 'Imp', rawPrompt: 'imp', negativePrompt: '', allowNsfw: false, width: 768, height: 768, steps: 25, cfgScale: 6 };
     expect(await generateImage(request, { origin, failure })).toMatchObject(expected);
   });
@@ -107,15 +73,15 @@ describe('AI requests', () => {
     ['not a data URL', json(200, { image: '/uploads/x.png' }), { ok: false, error: 'Generated image was not a data URL' }],
     ['a failure', json(429, {}), { ok: false, error: 'Image gen failed (429)' }],
   ])('player portrait: %s', async (_name, reply, expected) => {
-    answer = reply;
+    server.answer = reply;
     expect(await playerGenerateImage({ name: '  ', appearance: 'red cloak' }, { origin })).toMatchObject(expected);
-    expect(JSON.parse(seen[0]!.body)).toEqual({ name: 'Adventurer', appearance: 'red cloak' });
+    expect(JSON.parse(seen[0]!.text)).toEqual({ name: 'Adventurer', appearance: 'red cloak' });
   });
 
   it('player status is false on anything but imageEnabled true', async () => {
-    answer = json(200, { imageEnabled: true });
+    server.answer = json(200, { imageEnabled: true });
     expect(await playerAiStatus({ origin })).toBe(true);
-    answer = json(500, { imageEnabled: true });
+    server.answer = json(500, { imageEnabled: true });
     expect(await playerAiStatus({ origin })).toBe(false);
   });
 
@@ -128,10 +94,10 @@ describe('AI requests', () => {
 
 describe('SRD refresh and scan requests', () => {
   it('refresh keeps a 404 apart and reads the summary', async () => {
-    answer = json(404, { error: 'not there' });
+    server.answer = json(404, { error: 'not there' });
     expect(await refreshSpellFromSrd(3, '2024', { origin })).toEqual({ ok: false, kind: 'http', status: 404, error: 'not there' });
-    expect(seen[0]).toMatchObject({ method: 'POST', url: '/api/spell-library/3/refresh-from-open5e', body: '{"ruleset":"2024"}' });
-    answer = json(200, { updated: 2, unchanged: 1, missing: 0, failed: 0, ruleset: '2014', examples: [{ name: 'Light', oldLen: 0, newLen: 90 }] });
+    expect(seen[0]).toMatchObject({ method: 'POST', url: '/api/spell-library/3/refresh-from-open5e', text: '{"ruleset":"2024"}' });
+    server.answer = json(200, { updated: 2, unchanged: 1, missing: 0, failed: 0, ruleset: '2014', examples: [{ name: 'Light', oldLen: 0, newLen: 90 }] });
     expect(await refreshAllSpellsFromSrd('2014', { origin })).toMatchObject({
       ok: true,
       data: { updated: 2, unchanged: 1, ruleset: '2014', examples: [{ name: 'Light', oldLen: 0, newLen: 90 }] },
@@ -139,7 +105,7 @@ describe('SRD refresh and scan requests', () => {
   });
 
   it('scan sends the fields that are set and applies lines as they arrive', async () => {
-    answer = { status: 200, chunks: ['{"kind":"start","pages":1}\n{"kind":"pa', 'ge","page":1,"total":1}\nnot json\n'], body: '{"kind":"done","pages":1}\n' };
+    server.answer = { status: 200, chunks: ['{"kind":"start","pages":1}\n{"kind":"pa', 'ge","page":1,"total":1}\nnot json\n'], body: '{"kind":"done","pages":1}\n' };
     const lines: ScanLine[] = [];
     const result = await scanSpellPdf(
       { file: new Blob(['%PDF-1.7']), provider: '', baseUrl: 'http://h:1234', passes: 3, minConsensus: 2, ruleset: '2014', maxPages: '', apiKey: 'k' },
@@ -148,13 +114,13 @@ describe('SRD refresh and scan requests', () => {
     );
     expect(result.ok).toBe(true);
     expect(lines.map((l) => l.kind)).toEqual(['start', 'page', 'done']);
-    const body = seen[0]!.body;
+    const body = seen[0]!.text;
     for (const [name, value] of [['provider', 'lmstudio'], ['passes', '3'], ['minConsensus', '2'], ['apiKey', 'k']]) {
       expect(body).toContain(`name="${name}"\r\n\r\n${value}\r\n`);
     }
     expect(body).not.toContain('name="maxPages"');
     expect(body).not.toContain('name="model"');
-    answer = json(403, { error: 'DM login required' });
+    server.answer = json(403, { error: 'DM login required' });
     expect(await scanSpellPdf({ file: new Blob(['x']), provider: 'ollama', baseUrl: 'b', passes: 1, minConsensus: 1, ruleset: '2024' }, () => {}, { origin })).toMatchObject({
       ok: false,
       error: 'HTTP 403',

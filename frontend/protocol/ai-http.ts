@@ -2,7 +2,7 @@
 // the failure texts are the ones the DM console and player console show.
 
 import { readAiSettings, type AiSettings, type ImageProvider, type TextProvider } from './ai-settings';
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpFailure, type HttpResult, type RequestOptions } from './http';
 
 export const GENERATION_TIMED_OUT =

@@ -2,7 +2,7 @@
 // keys), its defaults and the provider tables. Shared by the client and the
 // game server, which reads stored and sent records through `readAiSettings`.
 
-import { isPlainObject, toBoolean, toFiniteNumber } from './coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../shared/coerce';
 
 export const TEXT_PROVIDERS = ['lmstudio', 'ollama', 'openai', 'custom'] as const;
 export type TextProvider = (typeof TEXT_PROVIDERS)[number];

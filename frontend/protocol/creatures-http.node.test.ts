@@ -1,6 +1,4 @@
-import { createServer, type IncomingHttpHeaders, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { newCreatureRecord } from '../rules/creature';
 import {
   addLanguage,
@@ -14,50 +12,10 @@ import {
   saveCreatureFields,
   setInspirationDie,
 } from './creatures-http';
+import { formOf, json, recordingServer } from './recording-server.node';
 
-interface Seen {
-  method: string;
-  url: string;
-  headers: IncomingHttpHeaders;
-  body: Buffer;
-}
-interface Answer {
-  status: number;
-  body: string;
-  type?: string;
-}
-
-let server: Server;
-let origin: string;
-let seen: Seen[] = [];
-let answer: Answer = { status: 200, body: '{}' };
-
-const json = (status: number, value: unknown): Answer => ({ status, body: JSON.stringify(value) });
-
-/** The multipart body a request carried, read back as form data. */
-async function formOf(request: Seen | undefined): Promise<FormData> {
-  return new Response(request?.body, { headers: { 'Content-Type': String(request?.headers['content-type']) } }).formData();
-}
-
-beforeAll(async () => {
-  server = createServer((req, res) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', headers: req.headers, body: Buffer.concat(chunks) });
-      res.writeHead(answer.status, { 'Content-Type': answer.type ?? 'application/json' });
-      res.end(answer.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
-
-beforeEach(() => {
-  seen = [];
-});
+const server = await recordingServer();
+const { origin, seen } = server;
 
 describe('creature requests', () => {
   it.each([
@@ -66,14 +24,14 @@ describe('creature requests', () => {
     [{ search: 'gob lin' }, '/api/creatures?search=gob+lin'],
     [{ filter: 'characters', playerOwner: ' Ana & Bo ' }, '/api/creatures?filter=characters&player_owner=Ana+%26+Bo'],
   ] as const)('lists with %o at %s', async (query, url) => {
-    answer = json(200, [{ id: 1, name: 'Ana', inventory: '[{"name":"Rope"}]' }, 'junk']);
+    server.answer = json(200, [{ id: 1, name: 'Ana', inventory: '[{"name":"Rope"}]' }, 'junk']);
     const result = await listCreatures(query, { origin });
     expect(seen[0]?.url).toBe(url);
     expect(result).toEqual({ ok: true, status: 200, data: [{ id: 1, name: 'Ana', inventory: [{ name: 'Rope' }] }] });
   });
 
   it('creates with every field as a part, the portrait and the extra fields', async () => {
-    answer = json(201, { id: 4, name: 'Ana' });
+    server.answer = json(201, { id: 4, name: 'Ana' });
     const record = { ...newCreatureRecord({ playerCharacter: true }), name: 'Ana', save_dex: 5 };
     const result = await createCreature(record, new Blob(['png']), { is_player_character: 'true', player_owner: 'Ana' }, { origin });
     expect(result).toMatchObject({ ok: true, status: 201, data: { id: 4 } });
@@ -94,12 +52,12 @@ describe('creature requests', () => {
     ['an error member', json(400, { error: 'spells is not valid JSON text' }), 'spells is not valid JSON text'],
     ['a failure without error', json(500, {}), 'Save failed: 500'],
   ])('reports a save answered with %s', async (_what, reply, error) => {
-    answer = reply;
+    server.answer = reply;
     expect(await createCreature({ name: 'Ana' }, undefined, {}, { origin })).toMatchObject({ ok: false, error });
   });
 
   it('sends a partial save with only the changed fields and the player name', async () => {
-    answer = json(200, { id: 4, name: 'Ana' });
+    server.answer = json(200, { id: 4, name: 'Ana' });
     await saveCreatureFields(4, { player_notes: 'hi', inventory: [] }, { origin, playerOwner: ' Ana ' });
     const form = await formOf(seen[0]);
     expect(seen[0]).toMatchObject({ method: 'PUT', url: '/api/creatures/4' });
@@ -108,26 +66,26 @@ describe('creature requests', () => {
   });
 
   it('grants an inspiration die as JSON', async () => {
-    answer = { status: 200, body: '{}' };
+    server.answer = { status: 200, body: '{}' };
     expect(await setInspirationDie(4, 'd8', { origin })).toEqual({ ok: true, status: 200, data: undefined });
     expect(seen[0]).toMatchObject({ method: 'PUT', url: '/api/creatures/4' });
-    expect(seen[0]?.body.toString()).toBe('{"inspiration_die":"d8"}');
+    expect(seen[0]?.text).toBe('{"inspiration_die":"d8"}');
   });
 
   it('exports under a dated file name and imports a file', async () => {
-    answer = json(200, { creatures: [] });
+    server.answer = json(200, { creatures: [] });
     const exported = await exportCreatures([3, 5], { origin, now: new Date(2026, 0, 9) });
     expect(seen[0]?.url).toBe('/api/creatures/export?ids=3,5');
     expect(exported).toMatchObject({ ok: true, data: { filename: 'tokens-export-2026-01-09.json' } });
-    answer = json(404, { error: 'Creature 5 not found' });
+    server.answer = json(404, { error: 'Creature 5 not found' });
     expect(await exportCreatures([5], { origin })).toMatchObject({ ok: false, error: 'Export failed' });
 
-    answer = json(200, { imported: 2 });
+    server.answer = json(200, { imported: 2 });
     expect(await importCreatures(new Blob(['[]']), { origin })).toEqual({ ok: true, status: 200, data: 2 });
     expect((await formOf(seen[2])).get('file')).toBeInstanceOf(Blob);
-    answer = json(400, { error: 'The file is not JSON' });
+    server.answer = json(400, { error: 'The file is not JSON' });
     expect(await importCreatures(new Blob(['x']), { origin })).toMatchObject({ ok: false, error: 'The file is not JSON' });
-    answer = { status: 500, body: 'oops', type: 'text/plain' };
+    server.answer = { status: 500, body: 'oops', type: 'text/plain' };
     expect(await importCreatures(new Blob(['x']), { origin })).toMatchObject({ ok: false, error: 'Import failed' });
     expect([importedText(1), importedText(3)]).toEqual(['Imported 1 creature successfully.', 'Imported 3 creatures successfully.']);
   });
@@ -135,27 +93,27 @@ describe('creature requests', () => {
 
 describe('language and version requests', () => {
   it('reads the known languages and reports a failure as its status', async () => {
-    answer = json(200, [{ name: 'Elvish', slug: 'elvish', category: 'standard', script: 'Elvish' }, { name: 'X' }]);
+    server.answer = json(200, [{ name: 'Elvish', slug: 'elvish', category: 'standard', script: 'Elvish' }, { name: 'X' }]);
     expect(await getLanguages({ origin })).toEqual({
       ok: true,
       status: 200,
       data: [{ name: 'Elvish', slug: 'elvish', category: 'standard', script: 'Elvish' }],
     });
-    answer = json(503, { error: 'busy' });
+    server.answer = json(503, { error: 'busy' });
     expect(await getLanguages({ origin })).toMatchObject({ ok: false, error: 'HTTP 503' });
   });
 
   it('adds a language, and reports a failure with the start of the body', async () => {
-    answer = json(201, { name: 'Old Elvish', slug: 'old-elvish', category: 'custom', script: null });
+    server.answer = json(201, { name: 'Old Elvish', slug: 'old-elvish', category: 'custom', script: null });
     expect(await addLanguage('  Old Elvish ', { origin })).toMatchObject({ ok: true, data: { slug: 'old-elvish' } });
-    expect(seen[0]?.body.toString()).toBe('{"name":"Old Elvish"}');
+    expect(seen[0]?.text).toBe('{"name":"Old Elvish"}');
     const body = JSON.stringify({ error: 'y'.repeat(200) });
-    answer = { status: 400, body };
+    server.answer = { status: 400, body };
     expect(await addLanguage('A, B', { origin })).toMatchObject({ ok: false, error: `HTTP 400 ${body.slice(0, 120)}` });
   });
 
   it('reads the version and the local network name', async () => {
-    answer = json(200, { version: '1.9.20', mdnsName: 'table', mdnsHost: 'table.local' });
+    server.answer = json(200, { version: '1.9.20', mdnsName: 'table', mdnsHost: 'table.local' });
     expect(await getServerVersion({ origin })).toEqual({
       ok: true,
       status: 200,

@@ -4,7 +4,7 @@
 
 import type { CreatureRecord } from '../rules/creature';
 import { creatureFormData, creatureFormFields, readCreatureRecord } from '../rules/creature';
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpFailure, type HttpResult, type RequestOptions } from './http';
 
 export interface CreatureListQuery {

@@ -1,7 +1,7 @@
 // Field schemas shared by the request tables: numbers may arrive as text and
 // are normalised here, once.
 import { z } from 'zod';
-import { isDecimalText } from './coerce';
+import { isDecimalText } from '../shared/coerce';
 
 // Numbers may arrive as text; only plain decimal literals convert.
 export const numberLike = z

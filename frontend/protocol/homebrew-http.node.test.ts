@@ -1,39 +1,9 @@
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { deleteHomebrew, homebrewExportPath, listHomebrew, saveHomebrew } from './homebrew-http';
+import { recordingServer } from './recording-server.node';
 
-interface Seen {
-  method: string;
-  url: string;
-  type: string | undefined;
-  body: string;
-}
-
-let server: Server;
-let origin: string;
-let seen: Seen[] = [];
-let answer = { status: 200, body: '[]' };
-
-beforeAll(async () => {
-  server = createServer((req, res) => {
-    let body = '';
-    req.on('data', (chunk: Buffer) => (body += chunk.toString()));
-    req.on('end', () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', type: req.headers['content-type'], body });
-      res.writeHead(answer.status, { 'Content-Type': 'application/json' });
-      res.end(answer.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
-
-beforeEach(() => {
-  seen = [];
-});
+const server = await recordingServer({ status: 200, body: '[]' });
+const { origin, seen } = server;
 
 describe('homebrew requests', () => {
   it.each([
@@ -41,27 +11,27 @@ describe('homebrew requests', () => {
     ['entries without id or name dropped', '[{"id":1,"name":"Elf","data":{"a":1}},{"name":"x"},5]', [{ id: 1, name: 'Elf', data: { a: 1 } }]],
     ['race fields kept', '[{"id":2,"name":"Kin","edition":"custom","parent_id":null,"data":null}]', [{ id: 2, name: 'Kin', edition: 'custom', parent_id: null, data: {} }]],
   ])('lists: %s', async (_label, body, expected) => {
-    answer = { status: 200, body };
+    server.answer = { status: 200, body };
     const result = await listHomebrew('races', { origin });
     expect(result).toEqual({ ok: true, status: 200, data: expected });
     expect(seen[0]).toMatchObject({ method: 'GET', url: '/api/custom/races' });
   });
 
   it('creates without an id and updates with one, sending JSON', async () => {
-    answer = { status: 201, body: '{"id":4,"name":"Sage","data":{}}' };
+    server.answer = { status: 201, body: '{"id":4,"name":"Sage","data":{}}' };
     const body = { name: 'Sage', data: { tool: 'Ink' } };
     expect((await saveHomebrew('backgrounds', body, undefined, { origin })).ok).toBe(true);
     await saveHomebrew('backgrounds', body, 4, { origin });
-    expect(seen.map((s) => [s.method, s.url, s.type, JSON.parse(s.body)])).toEqual([
+    expect(seen.map((s) => [s.method, s.url, s.headers['content-type'], JSON.parse(s.text)])).toEqual([
       ['POST', '/api/custom/backgrounds', 'application/json', body],
       ['PUT', '/api/custom/backgrounds/4', 'application/json', body],
     ]);
   });
 
   it('reports the error text of a refused save or delete', async () => {
-    answer = { status: 400, body: '{"error":"Name is required"}' };
+    server.answer = { status: 400, body: '{"error":"Name is required"}' };
     expect(await saveHomebrew('classes', { name: '', data: {} }, undefined, { origin })).toMatchObject({ ok: false, error: 'Name is required' });
-    answer = { status: 403, body: '' };
+    server.answer = { status: 403, body: '' };
     expect(await deleteHomebrew('classes', 3, { origin })).toMatchObject({ ok: false, error: 'HTTP 403' });
     expect(seen[1]).toMatchObject({ method: 'DELETE', url: '/api/custom/classes/3' });
   });

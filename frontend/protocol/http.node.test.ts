@@ -1,46 +1,11 @@
-import { createServer, type IncomingHttpHeaders, type Server } from 'node:http';
+import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { createSession, getSession, getSpawnPoints, requestJson, verifyDm } from './http';
+import { json, recordingServer } from './recording-server.node';
 
-interface Seen {
-  method: string;
-  url: string;
-  headers: IncomingHttpHeaders;
-  body: string;
-}
-interface Answer {
-  status: number;
-  body: string;
-  type?: string;
-}
-
-let server: Server;
-let origin: string;
-let seen: Seen[] = [];
-let answer: Answer = { status: 200, body: '{}' };
-
-const json = (status: number, value: unknown): Answer => ({ status, body: JSON.stringify(value) });
-
-beforeAll(async () => {
-  server = createServer((req, res) => {
-    let body = '';
-    req.on('data', (chunk: Buffer) => (body += chunk.toString('utf8')));
-    req.on('end', () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', headers: req.headers, body });
-      res.writeHead(answer.status, { 'Content-Type': answer.type ?? 'application/json' });
-      res.end(answer.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
-
-beforeEach(() => {
-  seen = [];
-});
+const server = await recordingServer();
+const { origin, seen } = server;
 
 /** An origin where nothing listens: a port that was just released. */
 async function deadOrigin(): Promise<string> {
@@ -62,24 +27,24 @@ describe('requestJson', () => {
     ['a success without body', { status: 204, body: '' }, { ok: true, status: 204, data: undefined }],
     ['a success that is not JSON', { status: 200, body: 'hello', type: 'text/plain' }, { ok: true, status: 200, data: undefined }],
   ])('reads %s', async (_what, reply, expected) => {
-    answer = reply;
+    server.answer = reply;
     expect(await requestJson('/api/thing', { origin })).toEqual(expected);
   });
 
   it('sends a JSON body with its content type and nothing of its own beyond it', async () => {
-    answer = json(200, {});
+    server.answer = json(200, {});
     await requestJson('/api/thing', { origin, method: 'PUT', body: { a: [1, 'b'] } });
     const [request] = seen;
-    expect(request).toMatchObject({ method: 'PUT', url: '/api/thing', body: '{"a":[1,"b"]}' });
+    expect(request).toMatchObject({ method: 'PUT', url: '/api/thing', text: '{"a":[1,"b"]}' });
     expect(request?.headers['content-type']).toBe('application/json');
     expect(request?.headers).not.toHaveProperty('cookie');
     expect(request?.headers).not.toHaveProperty('authorization');
   });
 
   it('sends a GET without body or content type', async () => {
-    answer = json(200, []);
+    server.answer = json(200, []);
     await requestJson('/api/list', { origin });
-    expect(seen[0]).toMatchObject({ method: 'GET', body: '' });
+    expect(seen[0]).toMatchObject({ method: 'GET', text: '' });
     expect(seen[0]?.headers).not.toHaveProperty('content-type');
   });
 
@@ -92,14 +57,14 @@ describe('requestJson', () => {
 
 describe('session requests', () => {
   it('creates a session and falls back to the typed name', async () => {
-    answer = json(201, { session_code: 'AB12', name: 'Keep' });
+    server.answer = json(201, { session_code: 'AB12', name: 'Keep' });
     expect(await createSession({ name: 'typed', dmPassword: 'pw' }, { origin })).toEqual({
       ok: true, status: 201, data: { session_code: 'AB12', name: 'Keep' },
     });
-    expect(seen[0]).toMatchObject({ method: 'POST', url: '/api/sessions', body: '{"name":"typed","dmPassword":"pw"}' });
+    expect(seen[0]).toMatchObject({ method: 'POST', url: '/api/sessions', text: '{"name":"typed","dmPassword":"pw"}' });
     expect(seen[0]?.headers['content-type']).toBe('application/json');
 
-    answer = json(200, { session_code: 'CD34' });
+    server.answer = json(200, { session_code: 'CD34' });
     expect(await createSession({ name: 'typed', dmPassword: 'pw' }, { origin })).toMatchObject({
       ok: true, data: { session_code: 'CD34', name: 'typed' },
     });
@@ -110,7 +75,7 @@ describe('session requests', () => {
     ['no session code', json(200, { name: 'Keep' }), { kind: 'invalid', error: 'HTTP 200' }],
     ['a body that is not JSON', { status: 200, body: 'ok', type: 'text/plain' }, { kind: 'invalid' }],
   ])('refuses a creation answer with %s', async (_what, reply, expected) => {
-    answer = reply;
+    server.answer = reply;
     expect(await createSession({ name: 'x', dmPassword: 'y' }, { origin })).toMatchObject({ ok: false, ...expected });
   });
 
@@ -118,9 +83,9 @@ describe('session requests', () => {
     [' ab12 ', '/api/sessions/AB12/verify-dm'],
     ['a/b?c', '/api/sessions/A%2FB%3FC/verify-dm'],
   ])('verifies the DM of %o at %s', async (code, path) => {
-    answer = json(200, { valid: true });
+    server.answer = json(200, { valid: true });
     expect(await verifyDm(code, 'secret', { origin })).toEqual({ ok: true, status: 200, data: true });
-    expect(seen[0]).toMatchObject({ method: 'POST', url: path, body: '{"dmPassword":"secret"}' });
+    expect(seen[0]).toMatchObject({ method: 'POST', url: path, text: '{"dmPassword":"secret"}' });
   });
 
   it.each([
@@ -130,7 +95,7 @@ describe('session requests', () => {
     ['an error answer', json(401, { error: 'Wrong password' })],
     ['a body that is not JSON', { status: 500, body: 'oops', type: 'text/plain' }],
   ])('counts %s as an invalid password', async (_what, reply) => {
-    answer = reply;
+    server.answer = reply;
     expect(await verifyDm('AB12', 'pw', { origin })).toMatchObject({ ok: true, data: false });
   });
 
@@ -139,10 +104,10 @@ describe('session requests', () => {
   });
 
   it('reads the name of a session', async () => {
-    answer = json(200, { name: 'Keep', id: 3 });
+    server.answer = json(200, { name: 'Keep', id: 3 });
     expect(await getSession(' xy9 ', { origin })).toEqual({ ok: true, status: 200, data: { name: 'Keep' } });
     expect(seen[0]).toMatchObject({ method: 'GET', url: '/api/sessions/XY9' });
-    answer = json(200, { id: 3 });
+    server.answer = json(200, { id: 3 });
     expect(await getSession('XY9', { origin })).toMatchObject({ ok: false, kind: 'invalid' });
   });
 
@@ -151,7 +116,7 @@ describe('session requests', () => {
     ['an object', { id: 1 }, []],
     ['null', null, []],
   ])('reads spawn points from %s', async (_what, body, expected) => {
-    answer = json(200, body);
+    server.answer = json(200, body);
     expect(await getSpawnPoints(7, { origin })).toEqual({ ok: true, status: 200, data: expected });
     expect(seen[0]?.url).toBe('/api/sessions/7/spawn-points');
   });

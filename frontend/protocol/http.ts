@@ -1,7 +1,7 @@
 // HTTP helpers for the game server's JSON API. Requests go to the page's own
 // origin; the browser sends the DM cookie by itself, so nothing is added here.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import type { MapElementRecord } from './records';
 
 export interface HttpSuccess<T> {
@@ -32,8 +32,65 @@ export interface RequestOptions {
 
 export interface JsonRequestInit extends RequestOptions {
   method?: string;
-  /** Sent as JSON when present. */
+  /** Sent as JSON when present; form data goes as a multipart body. */
   body?: unknown;
+  /**
+   * Called with the share of the body sent so far (0–1) while a large upload
+   * runs. Only a browser reports it; elsewhere the request goes without.
+   */
+  onUploadProgress?: (fraction: number) => void;
+}
+
+interface RawAnswer {
+  status: number;
+  ok: boolean;
+  text: string;
+}
+
+async function sendWithFetch(url: string, request: RequestInit): Promise<RawAnswer> {
+  const response = await fetch(url, request);
+  return { status: response.status, ok: response.ok, text: await response.text() };
+}
+
+// The parts of the browser's XMLHttpRequest used here. This module is bundled
+// into the game server too, where there is none, so it is looked up at run time.
+interface ProgressRequest {
+  open(method: string, url: string): void;
+  setRequestHeader(name: string, value: string): void;
+  send(body?: unknown): void;
+  abort(): void;
+  readonly status: number;
+  readonly responseText: string;
+  upload: { onprogress: ((event: { lengthComputable: boolean; loaded: number; total: number }) => void) | null };
+  onload: (() => void) | null;
+  onerror: (() => void) | null;
+  onabort: (() => void) | null;
+}
+
+const ProgressRequestClass = () => (globalThis as { XMLHttpRequest?: new () => ProgressRequest }).XMLHttpRequest;
+
+// fetch cannot report upload progress; XMLHttpRequest can.
+function sendWithProgress(
+  Request: new () => ProgressRequest,
+  url: string,
+  request: RequestInit,
+  onProgress: (fraction: number) => void,
+): Promise<RawAnswer> {
+  return new Promise((resolve, reject) => {
+    const xhr = new Request();
+    xhr.open(request.method ?? 'GET', url);
+    for (const [name, value] of Object.entries((request.headers as Record<string, string> | undefined) ?? {})) xhr.setRequestHeader(name, value);
+    xhr.upload.onprogress = (event) => {
+      if (event.lengthComputable && event.total > 0) onProgress(event.loaded / event.total);
+    };
+    xhr.onload = () => resolve({ status: xhr.status, ok: xhr.status >= 200 && xhr.status < 300, text: xhr.responseText });
+    xhr.onerror = () => reject(new Error('Network error'));
+    xhr.onabort = () => reject(new Error('The request was aborted.'));
+    const signal = request.signal;
+    if (signal?.aborted) return xhr.abort();
+    signal?.addEventListener('abort', () => xhr.abort(), { once: true });
+    xhr.send(request.body);
+  });
 }
 
 function errorMember(data: unknown): string | undefined {
@@ -47,17 +104,24 @@ function errorMember(data: unknown): string | undefined {
  * undefined for an empty or non-JSON success answer.
  */
 export async function requestJson(path: string, init: JsonRequestInit = {}): Promise<HttpResult<unknown>> {
-  const { origin = '', method, body, signal } = init;
+  const { origin = '', method, body, signal, onUploadProgress } = init;
   const request: RequestInit = { method: method ?? (body === undefined ? 'GET' : 'POST'), signal };
-  if (body !== undefined) {
+  if (body instanceof FormData) {
+    // The browser writes the multipart boundary into the content type itself.
+    request.body = body;
+  } else if (body !== undefined) {
     request.headers = { 'Content-Type': 'application/json' };
     request.body = JSON.stringify(body);
   }
-  let response: Response;
+  let response: RawAnswer;
   let text: string;
   try {
-    response = await fetch(origin + path, request);
-    text = await response.text();
+    const Progress = onUploadProgress && ProgressRequestClass();
+    response =
+      Progress && onUploadProgress
+        ? await sendWithProgress(Progress, origin + path, request, onUploadProgress)
+        : await sendWithFetch(origin + path, request);
+    text = response.text;
   } catch (err) {
     return { ok: false, kind: 'network', status: 0, error: err instanceof Error ? err.message : String(err) };
   }

@@ -1,13 +1,10 @@
 // The pure protocol modules, shared by the client and the game server. The
 // socket lives in ./socket and is imported by path from the views only.
 
-export * from './coerce';
-export * from './json';
 export * from './records';
 export * from './events';
 export * from './visibility';
 export * from './schemas';
-export * from './turn-order';
 export * from './http';
 export * from './creatures-http';
 export * from './terrain-http';
@@ -17,3 +14,4 @@ export * from './ai-http';
 export * from './spell-scan-http';
 export * from './items';
 export * from './items-http';
+export * from './item-search';

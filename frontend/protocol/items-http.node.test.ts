@@ -1,29 +1,17 @@
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { listItemLibrary } from './items-http';
 import type { ItemRecord } from './items';
+import { recordingServer } from './recording-server.node';
 
-let server: Server;
-let origin: string;
-let answer = { status: 200, body: '[]' };
-
-beforeAll(async () => {
-  server = createServer((_req, res) => {
-    res.writeHead(answer.status, { 'Content-Type': 'application/json' });
-    res.end(answer.body);
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
+const server = await recordingServer({ status: 200, body: '[]' });
+const { origin } = server;
 
 const torch: ItemRecord = {
   id: '2014-torch', name: 'Torch', item_type: 'gear', rarity: '', edition: '2014', source: 'SRD 5.1',
   cost: '1 cp', weight: 1, description: '', damage_entries: [], weapon_range: '', attack_stat: '',
   attack_bonus_misc: 0, properties: '', mastery: '', weapon_category: '', weapon_kind: '', ac_base: null,
   armor_category: '', str_req: null, stealth_disadvantage: false, ac_bonus: null, attunement: false, attunement_req: '',
+  aliases: [],
 };
 
 describe('item library request', () => {
@@ -34,7 +22,7 @@ describe('item library request', () => {
     ['a list with records it cannot read', 200, JSON.stringify([torch, { name: 'Half' }, { ...torch, rarity: 'mythic' }]), [torch]],
     ['a sound list', 200, JSON.stringify([torch]), [torch]],
   ])('reads %s', async (_what, status, body, expected) => {
-    answer = { status, body };
+    server.answer = { status, body };
     expect(await listItemLibrary({ origin })).toEqual(expected);
   });
 

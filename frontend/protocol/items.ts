@@ -2,7 +2,7 @@
 // adventuring gear and magic items, one record per item and edition. The
 // server checks its seeded list with the same rules the client reads by.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 
 export const ITEM_TYPES = ['armor', 'weapon', 'magic_item', 'gear'] as const;
 export type ItemType = (typeof ITEM_TYPES)[number];
@@ -62,6 +62,12 @@ export interface ItemRecord {
   attunement: boolean;
   /** Who may attune, such as "by a wizard"; "" when anyone may or none is needed. */
   attunement_req: string;
+  /**
+   * Other names players know the item by: its name in the other rule set
+   * ("Padded" for "Padded Armor") and common spellings ("Apparatus of
+   * Kwalish"). The item search matches them like the name.
+   */
+  aliases: string[];
 }
 
 const isText = (v: unknown): v is string => typeof v === 'string';
@@ -95,6 +101,7 @@ const FIELD_CHECKS: Record<keyof ItemRecord, (v: unknown) => boolean> = {
   ac_bonus: (v) => v === null || (isInt(v) && v > 0),
   attunement: (v) => typeof v === 'boolean',
   attunement_req: isText,
+  aliases: (v) => Array.isArray(v) && v.every((a) => isText(a) && a.trim() !== '' && a.trim() === a),
 };
 
 export const ITEM_RECORD_FIELDS = Object.keys(FIELD_CHECKS) as (keyof ItemRecord)[];
@@ -109,6 +116,8 @@ export function itemRecordProblem(value: unknown): string | undefined {
   if ((value.item_type === 'armor') !== (value.ac_base !== null)) return 'ac_base belongs to armour alone';
   if ((value.item_type === 'armor') !== (value.armor_category !== '')) return 'armor_category belongs to armour alone';
   if (!value.attunement && value.attunement_req !== '') return 'attunement_req without attunement';
+  const names = [value.name as string, ...(value.aliases as string[])].map((n) => n.toLowerCase());
+  if (new Set(names).size !== names.length) return 'aliases repeat a name';
   return undefined;
 }
 

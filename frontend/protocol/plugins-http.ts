@@ -1,6 +1,6 @@
 // Requests of the plugin manager, the plugin loader and the per-plugin data
 // store. Same conventions as ./http; the DM cookie travels by itself.
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpResult, type RequestOptions } from './http';
 import type { OrphanCleanup, PluginListEntry, RemovalSummary } from './plugins';
 import { PLUGIN_CONTENT_KINDS } from './plugins';

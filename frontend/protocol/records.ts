@@ -2,8 +2,8 @@
 // game server. Normalisers here apply the defaults the views assume, once, at
 // the edge.
 
-import { isPlainObject, toBoolean, toFiniteNumber } from './coerce';
-import type { JsonObject } from './json';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../shared/coerce';
+import type { JsonObject } from '../shared/json';
 import {
   normaliseDefaultSpawnPoint,
   normaliseDmMarker,

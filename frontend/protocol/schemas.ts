@@ -3,10 +3,10 @@
 // types the client emits are derived from the same table.
 
 import { z } from 'zod';
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { id, idList, integer, numberLike } from './fields';
 import { mapEventSchemas } from './map-schemas';
-import { jsonProblem, type JsonLimits, type JsonObject, type JsonValue } from './json';
+import { jsonProblem, type JsonLimits, type JsonObject, type JsonValue } from '../shared/json';
 import { SRD_EDITIONS, type SrdEdition } from './records';
 
 export const LIMITS = Object.freeze({

@@ -1,39 +1,9 @@
-import { createServer, type IncomingHttpHeaders, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { customSoundCategory, deleteSound, listAmbience, listSounds, uploadCategory, uploadSound } from './sounds-http';
+import { formOf, recordingServer } from './recording-server.node';
 
-interface Seen {
-  method: string;
-  url: string;
-  headers: IncomingHttpHeaders;
-  body: Buffer;
-}
-
-let server: Server;
-let origin: string;
-let seen: Seen[] = [];
-let answer = { status: 200, body: '[]' };
-
-beforeAll(async () => {
-  server = createServer((req, res) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', headers: req.headers, body: Buffer.concat(chunks) });
-      res.writeHead(answer.status, { 'Content-Type': 'application/json' });
-      res.end(answer.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
-
-beforeEach(() => {
-  seen = [];
-});
+const server = await recordingServer({ status: 200, body: '[]' });
+const { origin, seen } = server;
 
 describe('sound requests', () => {
   it.each([
@@ -53,29 +23,29 @@ describe('sound requests', () => {
   });
 
   it('lists only texts; anything that is not a list is empty', async () => {
-    answer = { status: 200, body: '["combat/a.mp3", 3, null, "b.ogg"]' };
+    server.answer = { status: 200, body: '["combat/a.mp3", 3, null, "b.ogg"]' };
     expect(await listSounds({ origin })).toEqual({ ok: true, status: 200, data: ['combat/a.mp3', 'b.ogg'] });
-    answer = { status: 200, body: '{"files":[]}' };
+    server.answer = { status: 200, body: '{"files":[]}' };
     expect(await listAmbience({ origin })).toEqual({ ok: true, status: 200, data: [] });
     expect(seen.map((s) => s.url)).toEqual(['/api/sounds', '/api/sounds/ambient']);
   });
 
   it('uploads category and file as multipart and reports the error text or "Upload failed"', async () => {
-    answer = { status: 201, body: '{"path":"combat/Hit.mp3"}' };
+    server.answer = { status: 201, body: '{"path":"combat/Hit.mp3"}' };
     const file = new Blob([new Uint8Array([0x49, 0x44, 0x33])], { type: 'audio/mpeg' });
     expect(await uploadSound('combat', file, 'Hit.mp3', { origin })).toEqual({ ok: true, status: 201, data: { path: 'combat/Hit.mp3' } });
-    const form = await new Response(seen[0]?.body, { headers: { 'Content-Type': String(seen[0]?.headers['content-type']) } }).formData();
+    const form = await formOf(seen[0]);
     expect(form.get('category')).toBe('combat');
     expect((form.get('file') as File).name).toBe('Hit.mp3');
 
-    answer = { status: 400, body: '{"error":"The file is not audio"}' };
+    server.answer = { status: 400, body: '{"error":"The file is not audio"}' };
     expect(await uploadSound('combat', file, 'x', { origin })).toMatchObject({ ok: false, error: 'The file is not audio' });
-    answer = { status: 500, body: 'oops' };
+    server.answer = { status: 500, body: 'oops' };
     expect(await uploadSound('combat', file, 'x', { origin })).toMatchObject({ ok: false, status: 500, error: 'Upload failed' });
   });
 
   it('deletes with each path segment encoded', async () => {
-    answer = { status: 204, body: '' };
+    server.answer = { status: 204, body: '' };
     await deleteSound('boss fights/Roar #1.mp3', { origin });
     await deleteSound('ambient/Rain?.ogg', { origin });
     expect(seen.map((s) => [s.method, s.url])).toEqual([

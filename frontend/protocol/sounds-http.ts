@@ -1,7 +1,7 @@
 // Requests of the sound board: the one-shot and ambience lists, uploads and
 // deletions. Same conventions as ./http; the DM cookie travels by itself.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpResult, type RequestOptions } from './http';
 
 export const AMBIENT_CATEGORY = 'ambient';

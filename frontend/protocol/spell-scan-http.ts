@@ -1,7 +1,7 @@
 // The spell library's outside sources: refreshing from the SRD reference and
 // the PDF scan, whose answer is a stream of JSON lines read as they arrive.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpResult, type RequestOptions } from './http';
 import type { SpellRecord } from './spells-http';
 

@@ -1,7 +1,7 @@
 // Requests of the shared spell library. Same conventions as ./http: the page's
 // own origin; the DM cookie travels by itself.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpResult, type RequestOptions } from './http';
 
 /** A spell record as the server stores it (the server adds `id`). */

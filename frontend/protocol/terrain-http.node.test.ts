@@ -1,6 +1,4 @@
-import { createServer, type IncomingHttpHeaders, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   createTerrainPiece,
   deleteTerrainPiece,
@@ -9,39 +7,10 @@ import {
   listTerrainLibrary,
   updateTerrainPiece,
 } from './terrain-http';
+import { formOf, json, recordingServer } from './recording-server.node';
 
-interface Seen {
-  method: string;
-  url: string;
-  headers: IncomingHttpHeaders;
-  body: Buffer;
-}
-
-let server: Server;
-let origin: string;
-let seen: Seen[] = [];
-let answer = { status: 200, body: '{}' };
-const json = (status: number, value: unknown) => ({ status, body: JSON.stringify(value) });
-
-beforeAll(async () => {
-  server = createServer((req, res) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', headers: req.headers, body: Buffer.concat(chunks) });
-      res.writeHead(answer.status, { 'Content-Type': 'application/json' });
-      res.end(answer.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
-
-beforeEach(() => {
-  seen = [];
-});
+const server = await recordingServer();
+const { origin, seen } = server;
 
 const PIECE = {
   id: 4,
@@ -56,21 +25,21 @@ const PIECE = {
 
 describe('terrain library requests', () => {
   it('lists pieces, counting a non-list answer as empty', async () => {
-    answer = json(200, [PIECE, { name: 'no id' }]);
+    server.answer = json(200, [PIECE, { name: 'no id' }]);
     expect(await listTerrainLibrary({ origin })).toEqual({ ok: true, status: 200, data: [PIECE] });
-    answer = json(200, { nope: 1 });
+    server.answer = json(200, { nope: 1 });
     expect(await listTerrainLibrary({ origin })).toEqual({ ok: true, status: 200, data: [] });
   });
 
   it('uploads a new piece as multipart with a trimmed name and the flag as text', async () => {
-    answer = json(201, PIECE);
+    server.answer = json(201, PIECE);
     const result = await createTerrainPiece(
       { name: '  Pillar ', default_w: 2, default_h: 1.5, hide_until_revealed: true },
       new Blob([new Uint8Array([1, 2])], { type: 'image/png' }),
       { origin },
     );
     expect(result).toEqual({ ok: true, status: 201, data: PIECE });
-    const form = await new Response(seen[0]?.body, { headers: { 'Content-Type': String(seen[0]?.headers['content-type']) } }).formData();
+    const form = await formOf(seen[0]);
     expect([seen[0]?.method, seen[0]?.url]).toEqual(['POST', '/api/terrain/library']);
     expect([form.get('name'), form.get('default_w'), form.get('default_h'), form.get('hide_until_revealed')]).toEqual([
       'Pillar',
@@ -82,16 +51,16 @@ describe('terrain library requests', () => {
   });
 
   it('reports the error text of a refused upload', async () => {
-    answer = json(403, { error: 'DM login required' });
+    server.answer = json(403, { error: 'DM login required' });
     const result = await createTerrainPiece({ name: 'X', default_w: 1, default_h: 1, hide_until_revealed: false }, new Blob(['x']), { origin });
     expect(result).toEqual({ ok: false, kind: 'http', status: 403, error: 'DM login required' });
   });
 
   it('saves an edit with the old name for a blank one, 1 for a size that is no number, and null for no walls', async () => {
-    answer = json(200, PIECE);
+    server.answer = json(200, PIECE);
     await updateTerrainPiece(4, { name: '  ', default_w: NaN, default_h: 3, hide_until_revealed: false, custom_walls: [] }, 'Pillar', { origin });
     expect([seen[0]?.method, seen[0]?.url]).toEqual(['PATCH', '/api/terrain/library/4']);
-    expect(JSON.parse(seen[0]!.body.toString())).toEqual({
+    expect(JSON.parse(seen[0]!.text)).toEqual({
       name: 'Pillar',
       default_w: 1,
       default_h: 3,
@@ -101,20 +70,20 @@ describe('terrain library requests', () => {
   });
 
   it('deletes, exports and imports', async () => {
-    answer = { status: 204, body: '' };
+    server.answer = { status: 204, body: '' };
     expect((await deleteTerrainPiece(4, { origin })).ok).toBe(true);
     expect(seen[0]?.method).toBe('DELETE');
 
-    answer = json(500, { error: 'Internal Server Error' });
+    server.answer = json(500, { error: 'Internal Server Error' });
     expect(await exportTerrainLibrary({ origin })).toMatchObject({ ok: false, error: 'HTTP 500' });
 
-    answer = json(200, { terrain: [PIECE] });
+    server.answer = json(200, { terrain: [PIECE] });
     const text = '{"terrain":[]}';
     expect(await importTerrainLibrary(text, { origin })).toEqual({ ok: true, status: 200, data: [PIECE] });
     const sent = seen[seen.length - 1]!;
-    expect([sent.url, sent.headers['content-type'], sent.body.toString()]).toEqual(['/api/terrain/library/import', 'application/json', text]);
+    expect([sent.url, sent.headers['content-type'], sent.text]).toEqual(['/api/terrain/library/import', 'application/json', text]);
 
-    answer = json(200, {});
+    server.answer = json(200, {});
     expect(await importTerrainLibrary(text, { origin })).toEqual({ ok: true, status: 200, data: [] });
   });
 });

@@ -1,7 +1,7 @@
 // Requests of the terrain library. Same conventions as ./http: the page's own
 // origin; the DM cookie travels by itself.
 
-import { isPlainObject } from './coerce';
+import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpFailure, type HttpResult, type RequestOptions } from './http';
 
 export interface TerrainWallPoint {

@@ -1,7 +1,7 @@
 // The creature record: one shape for monsters, NPCs and player characters,
 // its new-record values and its encodings on the wire.
 
-import { isPlainObject, toBoolean, toFiniteNumber } from '../protocol/coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../shared/coerce';
 import type { SaveField, SkillField } from './catalogue/abilities';
 import { SAVES, SKILL_FIELDS } from './catalogue/abilities';
 

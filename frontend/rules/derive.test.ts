@@ -4,6 +4,7 @@ import {
   abilityModifier,
   armorClassFromGear,
   bardicInspirationDie,
+  classFeatureValues,
   classResources,
   damageTypeTitleCase,
   damageWithModifier,
@@ -18,6 +19,8 @@ import {
   spellcastingNumbers,
   weaponAttackBonus,
 } from './derive';
+import type { ClassResource } from './catalogue/class-features';
+import type { RulesEdition } from './catalogue/vocabulary';
 import type { RulesRegistry } from './registry';
 
 describe('ability modifiers', () => {
@@ -138,8 +141,16 @@ describe('armour class from gear', () => {
     ['a ring of protection alone', 10, [{ item_type: 'magic_item', name: 'Ring of Protection', equipped: true, ac_bonus: 1 }], false, 11,
       ['10 (unarmored)', '+1 Ring of Protection']],
     ['unnamed bonus item', 10, [{ item_type: 'item', equipped: true, ac_bonus: 2 }], false, 12, ['10 (unarmored)', '+2 magic']],
-  ] as Array<[string, number, InventoryItem[], boolean, number, string[]]>)('%s', (_name, dexterity, inventory, shieldFlag, total, parts) => {
-    expect(armorClassFromGear({ dexterity, inventory, shield_equipped: shieldFlag })).toEqual({ total, parts });
+    // Armour known to the armour table needs no typed numbers, and its category comes from the table.
+    ['chain mail as a plain item, STR-free', 18, [{ item_type: 'item', name: 'Chain Mail', equipped: true }], false, 16, ['16 (Chain Mail)']],
+    ['plate without a category is heavy', 18, [{ item_type: 'armor', name: 'Plate', ac_base: 18, equipped: true }], false, 18, ['18 (Plate)']],
+    ['a 2024 name: Half Plate Armor', 18, [{ item_type: 'item', name: 'Half Plate Armor', equipped: true }], false, 17, ['15 (Half Plate Armor)', '+2 DEX']],
+    ['a shield by name alone', 12, [{ name: 'Shield', equipped: true }], false, 13, ['10 (unarmored)', '+1 DEX', '+2 shield']],
+    ['typed numbers win over the table', 10, [{ item_type: 'armor', name: 'Leather', armor_category: 'light', ac_base: 13, equipped: true }], false, 13,
+      ['13 (Leather)']],
+    ['a magic item named like armour is not armour', 10, [{ item_type: 'magic_item', name: 'Plate', equipped: true }], false, null, null],
+  ] as Array<[string, number, InventoryItem[], boolean, number | null, string[] | null]>)('%s', (_name, dexterity, inventory, shieldFlag, total, parts) => {
+    expect(armorClassFromGear({ dexterity, inventory, shield_equipped: shieldFlag })).toEqual(total === null ? null : { total, parts });
   });
 
   it('does not apply without armour, shield or bonus items', () => {
@@ -169,31 +180,133 @@ describe('hit dice pool', () => {
 });
 
 describe('class resources', () => {
-  const pick = (creature: CreatureLike, registry?: RulesRegistry) =>
-    classResources(creature, registry).map((r) => [r.id, r.label, r.total, r.rest]);
+  // One line per (class, edition, level): each resource as "id total rest", "∞" for
+  // unlimited and "+1" for the one use a 2024 short rest gives back.
+  const notation = (r: ClassResource) =>
+    `${r.id} ${r.total ?? '∞'} ${r.rest}${r.shortRestRegains ? `+${r.shortRestRegains}` : ''}`;
+  const E14 = 'srd2014';
+  const E24 = 'srd2024';
+  it.each([
+    ['Barbarian', E14, 1, {}, ['rages 2 long']],
+    ['Barbarian', E14, 17, {}, ['rages 6 long']],
+    ['Barbarian', E14, 20, {}, ['rages ∞ long']],
+    ['Barbarian', E24, 1, {}, ['rages 2 long+1']],
+    ['Barbarian', E24, 12, {}, ['rages 5 long+1']],
+    ['Barbarian', E24, 20, {}, ['rages 6 long+1']],
+    ['Bard', E24, 4, { charisma: 8 }, ['bardic-inspiration 1 long']],
+    ['Bard', E14, 5, { charisma: 16 }, ['bardic-inspiration 3 short']],
+    ['Cleric', E14, 1, {}, []],
+    ['Cleric', E24, 1, {}, []],
+    ['Cleric', E14, 2, {}, ['channel-divinity 1 short']],
+    ['Cleric', E14, 6, {}, ['channel-divinity 2 short']],
+    ['Cleric', E14, 18, {}, ['channel-divinity 3 short', 'divine-intervention 1 long']],
+    ['Cleric', E24, 2, {}, ['channel-divinity 2 long+1']],
+    ['Cleric', E24, 6, {}, ['channel-divinity 3 long+1']],
+    ['Cleric', E24, 10, {}, ['channel-divinity 3 long+1', 'divine-intervention 1 long']],
+    ['Cleric', E24, 18, {}, ['channel-divinity 4 long+1', 'divine-intervention 1 long']],
+    ['Druid', E14, 1, {}, []],
+    ['Druid', E14, 2, {}, ['wild-shape 2 short']],
+    ['Druid', E14, 20, {}, ['wild-shape ∞ short']],
+    ['Druid', E24, 1, {}, []],
+    ['Druid', E24, 2, {}, ['wild-shape 2 long+1']],
+    ['Druid', E24, 6, {}, ['wild-shape 3 long+1']],
+    ['Druid', E24, 17, {}, ['wild-shape 4 long+1']],
+    ['Druid', E24, 20, {}, ['wild-shape 4 long+1']],
+    ['Fighter', E14, 1, {}, ['second-wind 1 short']],
+    ['Fighter', E14, 2, {}, ['second-wind 1 short', 'action-surge 1 short']],
+    ['Fighter', E14, 17, {}, ['second-wind 1 short', 'action-surge 2 short', 'indomitable 3 long']],
+    ['Fighter', E24, 1, {}, ['second-wind 2 long+1']],
+    ['Fighter', E24, 4, {}, ['second-wind 3 long+1', 'action-surge 1 short']],
+    ['Fighter', E24, 9, {}, ['second-wind 3 long+1', 'action-surge 1 short', 'indomitable 1 long']],
+    ['Fighter', E24, 10, {}, ['second-wind 4 long+1', 'action-surge 1 short', 'indomitable 1 long']],
+    ['Fighter', E24, 13, {}, ['second-wind 4 long+1', 'action-surge 1 short', 'indomitable 2 long']],
+    ['Fighter', E24, 17, {}, ['second-wind 4 long+1', 'action-surge 2 short', 'indomitable 3 long']],
+    ['Fighter', E24, 7, { char_subclass: 'Battle Master' }, ['second-wind 3 long+1', 'action-surge 1 short', 'superiority-dice 5 short']],
+    ['Fighter', E14, 18, { char_subclass: 'Battle Master' }, ['second-wind 1 short', 'action-surge 2 short', 'indomitable 3 long', 'superiority-dice 6 short']],
+    ['Fighter', E24, 3, { char_subclass: 'Champion' }, ['second-wind 2 long+1', 'action-surge 1 short']],
+    ['Monk', E24, 1, {}, []],
+    ['Monk', E24, 7, {}, ['focus-points 7 short']],
+    ['Monk', E14, 4, {}, ['ki-points 4 short']],
+    ['Paladin', E14, 1, { charisma: 16 }, ['divine-sense 4 long', 'lay-on-hands 5 long']],
+    ['Paladin', E14, 3, { charisma: 8 }, ['divine-sense 0 long', 'lay-on-hands 15 long', 'channel-divinity 1 short']],
+    ['Paladin', E14, 11, {}, ['divine-sense 1 long', 'lay-on-hands 55 long', 'channel-divinity 1 short']],
+    ['Paladin', E24, 2, {}, ['lay-on-hands 10 long']],
+    ['Paladin', E24, 3, {}, ['lay-on-hands 15 long', 'channel-divinity 2 long+1']],
+    ['Paladin', E24, 11, {}, ['lay-on-hands 55 long', 'channel-divinity 3 long+1']],
+    ['Ranger', E24, 1, { wisdom: 20 }, ['hunters-mark-uses 2 long']],
+    ['Ranger', E24, 5, {}, ['hunters-mark-uses 3 long']],
+    ['Ranger', E24, 9, {}, ['hunters-mark-uses 4 long']],
+    ['Ranger', E24, 13, {}, ['hunters-mark-uses 5 long']],
+    ['Ranger', E24, 17, {}, ['hunters-mark-uses 6 long']],
+    ['Ranger', E14, 5, {}, []],
+    ['Sorcerer', E24, 1, {}, ['innate-sorcery 2 long']],
+    ['Sorcerer', E24, 6, {}, ['innate-sorcery 2 long', 'sorcery-points 6 long']],
+    ['Sorcerer', E14, 1, {}, []],
+    ['Sorcerer', E14, 6, {}, ['sorcery-points 6 long']],
+    ['Wizard', E24, 3, {}, ['arcane-recovery 1 long']],
+    ['Artificer', E24, 14, {}, ['infusions-known 5 long']],
+    ['Rogue', E24, 20, {}, []],
+    [' Warlock ', E24, 5, {}, []],
+    ['wizard', E24, 5, {}, []],
+  ] as Array<[string, RulesEdition, number, CreatureLike, string[]]>)('%s (%s) level %i', (char_class, edition, char_level, extra, expected) => {
+    expect(classResources({ ...extra, char_class, char_level }, undefined, { edition }).map(notation)).toEqual(expected);
+  });
+
+  it('keeps the labels, dice and notes a sheet shows', () => {
+    expect(classResources({ char_class: 'Bard', char_level: 5, charisma: 16 })[0]).toMatchObject({ label: 'Bardic Inspiration (d8)', die: 'd8' });
+    expect(classResources({ char_class: 'Fighter', char_level: 10, char_subclass: 'Battle Master' }).at(-1))
+      .toMatchObject({ label: 'Superiority Dice (d10)', die: 'd10' });
+    expect(classResources({ char_class: 'Cleric', char_level: 20 }, undefined, { edition: 'srd2014' }).at(-1)?.note).toMatch(/automatically/);
+  });
+
+  it('takes the edition of the applied built-in race unless one is asked for', () => {
+    const cleric: CreatureLike = { char_class: 'Cleric', char_level: 2, race_state: { race_id: 'dwarf-2014', sub_id: 'hill-dwarf-2014' } };
+    expect(classResources(cleric).map(notation)).toEqual(['channel-divinity 1 short']);
+    expect(classResources(cleric, undefined, { edition: 'srd2024' }).map(notation)).toEqual(['channel-divinity 2 long+1']);
+    expect(classResources({ ...cleric, race_state: { race_id: 'custom-17' } }).map(notation)).toEqual(['channel-divinity 2 long+1']);
+  });
+
+  it('adds custom resources of a custom multiclass at that class\'s level', () => {
+    const registry: RulesRegistry = { customClassResources: new Map<string, unknown>([['p', { 'Blood Hunter': [{ id: 'rite', total_formula: 'level+1' }] }]]) };
+    const creature: CreatureLike = { char_class: 'Fighter', char_level: 5, multiclasses: [{ id: 'mc-1', class: 'Blood Hunter', subclass: '', level: 2, class_state: {} }] };
+    expect(classResources(creature, registry, { edition: 'srd2024' }).map(notation)).toEqual(['second-wind 3 long+1', 'action-surge 1 short', 'rite 3 long']);
+  });
+
+  it('counts every class at its own level, a shared resource once with the larger count', () => {
+    const creature: CreatureLike = {
+      char_class: 'Paladin', char_level: 6, charisma: 14,
+      multiclasses: [
+        { id: 'mc-1', class: 'Cleric', subclass: '', level: 6, class_state: {} },
+        { id: 'mc-2', class: 'Fighter', subclass: '', level: 2, class_state: {} },
+        { id: 'mc-3', class: '', subclass: '', level: 5, class_state: {} },
+      ],
+    };
+    expect(classResources(creature, undefined, { edition: 'srd2014' }).map(notation)).toEqual([
+      'divine-sense 3 long', 'lay-on-hands 30 long', 'channel-divinity 2 short', 'second-wind 1 short', 'action-surge 1 short',
+    ]);
+  });
 
   it.each([
-    ['Barbarian', 1, {}, [['rages', 'Rages', 2, 'long']]],
-    ['Barbarian', 12, {}, [['rages', 'Rages', 5, 'long']]],
-    ['Barbarian', 20, {}, [['rages', 'Rages', 6, 'long']]],
-    ['Bard', 4, { charisma: 8 }, [['bardic-inspiration', 'Bardic Inspiration (d6)', 1, 'long']]],
-    ['Bard', 5, { charisma: 16 }, [['bardic-inspiration', 'Bardic Inspiration (d8)', 3, 'short']]],
-    ['Cleric', 18, {}, [['channel-divinity', 'Channel Divinity', 3, 'short']]],
-    ['Druid', 20, {}, [['wild-shape', 'Wild Shape', null, 'short'], ['channel-nature', 'Channel Nature', 3, 'short']]],
-    ['Fighter', 17, {}, [['action-surge', 'Action Surge', 2, 'short'], ['second-wind', 'Second Wind', 4, 'short'], ['indomitable', 'Indomitable', 3, 'long']]],
-    ['Fighter', 10, {}, [['action-surge', 'Action Surge', 1, 'short'], ['second-wind', 'Second Wind', 3, 'short'], ['indomitable', 'Indomitable', 1, 'long']]],
-    ['Monk', 1, {}, [['focus-points', 'Focus Points', 0, 'short']]],
-    ['Monk', 7, {}, [['focus-points', 'Focus Points', 7, 'short']]],
-    ['Paladin', 7, {}, [['lay-on-hands', 'Lay on Hands (HP pool)', 35, 'long'], ['channel-divinity', 'Channel Divinity', 2, 'short']]],
-    ['Ranger', 3, { wisdom: 16 }, [['hunters-mark-uses', "Hunter's Mark uses", 3, 'long']]],
-    ['Sorcerer', 6, {}, [['sorcery-points', 'Sorcery Points', 6, 'long']]],
-    ['Wizard', 3, {}, [['arcane-recovery', 'Arcane Recovery', 1, 'long']]],
-    ['Artificer', 14, {}, [['infusions-known', 'Infusions known', 5, 'long']]],
-    ['Rogue', 20, {}, []],
-    [' Warlock ', 5, {}, []],
-    ['wizard', 5, {}, []],
-  ] as Array<[string, number, CreatureLike, unknown[]]>)('%s level %i', (char_class, char_level, extra, expected) => {
-    expect(pick({ ...extra, char_class, char_level })).toEqual(expected);
+    ['Barbarian', E24, 1, [], 'rage-damage +2, weapon-mastery 2'],
+    ['Barbarian', E14, 9, [], 'rage-damage +3'],
+    ['Barbarian', E24, 16, [], 'rage-damage +4, weapon-mastery 4'],
+    ['Monk', E14, 1, [], 'martial-arts 1d4'],
+    ['Monk', E24, 5, [], 'martial-arts 1d8'],
+    ['Monk', E14, 17, [], 'martial-arts 1d10'],
+    ['Monk', E24, 17, [], 'martial-arts 1d12'],
+    ['Rogue', E14, 1, [], 'sneak-attack 1d6'],
+    ['Rogue', E24, 19, [], 'sneak-attack 10d6, weapon-mastery 2'],
+    ['Fighter', E24, 4, [], 'weapon-mastery 4'],
+    ['Fighter', E24, 16, [], 'weapon-mastery 6'],
+    ['Fighter', E14, 16, [], ''],
+    ['Paladin', E24, 20, [], 'weapon-mastery 2'],
+    ['Ranger', E24, 1, [], 'weapon-mastery 2'],
+    ['Druid', E24, 1, [], ''],
+    ['Druid', E24, 2, [], 'wild-companion Find Familiar'],
+    ['Druid', E14, 2, [], ''],
+    ['Fighter', E24, 1, [{ id: 'mc', class: 'Barbarian', subclass: '', level: 10, class_state: {} }], 'weapon-mastery 4, rage-damage +3'],
+  ] as Array<[string, RulesEdition, number, CreatureLike['multiclasses'], string]>)('%s (%s) level %i values', (char_class, edition, char_level, multiclasses, text) => {
+    expect(classFeatureValues({ char_class, char_level, multiclasses }, { edition }).map((v) => `${v.id} ${v.value}`).join(', ')).toBe(text);
   });
 
   it('appends custom resources with formula totals', () => {

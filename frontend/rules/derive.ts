@@ -1,10 +1,21 @@
 // Numbers the client derives from a creature record. Everything random is
 // rolled by the game server; these are pure and cheap.
 
-import { isPlainObject, toFiniteNumber } from '../protocol/coerce';
+import { isPlainObject, toFiniteNumber } from '../shared/coerce';
 import { ABILITY_CODES, ABILITY_FIELD, isAbilityCode, skillByField } from './catalogue/abilities';
 import type { AbilityCode, SaveField, SkillField } from './catalogue/abilities';
+import { armorByName, type ArmorRow } from './catalogue/armor';
 import { classHitDie } from './catalogue/classes';
+import {
+  builtInClassResources,
+  builtInClassValues,
+  unarmoredDefenseOf,
+  type ClassFeatureValue,
+  type ClassResource,
+  type UnarmoredDefense,
+} from './catalogue/class-features';
+import type { RulesEdition } from './catalogue/vocabulary';
+import { characterEdition, classLevels, derivedProficiencyBonus } from './character';
 import type { CreatureLike, InventoryItem } from './creature';
 import { isPlayerCharacter } from './creature';
 import { resourceFormulaTotal } from './formula';
@@ -22,9 +33,12 @@ export function signed(n: number): string {
   return n >= 0 ? `+${n}` : String(n);
 }
 
-/** The proficiency bonus as entered; 2 when missing. */
+/**
+ * The proficiency bonus as entered; when missing, the one the character level
+ * (or, for a monster, the challenge rating) gives; else 2.
+ */
 export function proficiencyBonus(creature: CreatureLike): number {
-  return toFiniteNumber(creature.proficiency_bonus) ?? 2;
+  return toFiniteNumber(creature.proficiency_bonus) ?? derivedProficiencyBonus(creature) ?? 2;
 }
 
 export function abilityModifierOf(creature: CreatureLike, ability: AbilityCode): number {
@@ -163,32 +177,80 @@ function positive(value: unknown): number {
   return n > 0 ? n : 0;
 }
 
-/** The armour class from equipped gear, or null when no gear applies and the typed value stands. */
-export function armorClassFromGear(creature: CreatureLike): GearArmorClass | null {
-  const inventory = (Array.isArray(creature.inventory) ? creature.inventory : []).filter(
-    (item): item is InventoryItem => isPlainObject(item),
+/** An inventory item that may be worn as armour: not a weapon, not a wondrous magic item. */
+const wearable = (item: InventoryItem) => item.item_type === undefined || item.item_type === 'armor' || item.item_type === 'item';
+
+interface WornArmor {
+  item: InventoryItem;
+  base: number;
+  category: string;
+  row: ArmorRow | undefined;
+}
+
+/**
+ * An item's armour numbers: its own `ac_base` and `armor_category`, each
+ * filled from the armour table by the item's name when missing, so that
+ * "Chain Mail" taken as starting equipment counts without typed numbers.
+ */
+function armorNumbers(item: InventoryItem): WornArmor | undefined {
+  if (!wearable(item)) return undefined;
+  const row = typeof item.name === 'string' ? armorByName(item.name) : undefined;
+  const ownCategory = typeof item.armor_category === 'string' && item.armor_category !== '' ? item.armor_category : undefined;
+  const category = ownCategory ?? row?.category;
+  const base = positive(item.ac_base) || (row && row.category !== 'shield' ? row.ac : 0);
+  if (item.item_type !== 'armor' && !row) return undefined;
+  return { item, base, category: category ?? 'light', row };
+}
+
+const isBodyArmor = (a: WornArmor | undefined): a is WornArmor => a !== undefined && a.category !== 'shield' && a.base > 0;
+const isShield = (a: WornArmor | undefined) => a !== undefined && a.category === 'shield';
+
+function equippedItems(creature: CreatureLike): InventoryItem[] {
+  return (Array.isArray(creature.inventory) ? creature.inventory : []).filter(
+    (item): item is InventoryItem => isPlainObject(item) && item.equipped === true,
   );
-  const equipped = inventory.filter((item) => item.equipped === true);
-  const isArmor = (item: InventoryItem) => item.item_type === 'armor';
-  const candidates = equipped.filter((i) => isArmor(i) && i.armor_category !== 'shield' && positive(i.ac_base) > 0);
-  const shield = equipped.some((i) => isArmor(i) && i.armor_category === 'shield') || creature.shield_equipped === true;
+}
+
+/** The body armour that counts: the highest base among the equipped (the first of equal ones). */
+function wornBodyArmor(equipped: readonly InventoryItem[]): WornArmor | undefined {
+  const candidates = equipped.map(armorNumbers).filter(isBodyArmor);
+  return candidates.length === 0 ? undefined : candidates.reduce((best, a) => (a.base > best.base ? a : best));
+}
+
+export interface ArmorClassOptions {
+  /** Replaces 10 + Dexterity when no body armour is worn (and, for the Monk, no shield). */
+  unarmoredDefense?: UnarmoredDefense | null;
+}
+
+/**
+ * The armour class from equipped gear, or null when nothing applies and the
+ * typed value stands. Without body armour the base is 10 + Dexterity, or the
+ * Unarmored Defense given in the options.
+ */
+export function armorClassFromGear(creature: CreatureLike, options: ArmorClassOptions = {}): GearArmorClass | null {
+  const equipped = equippedItems(creature);
+  const worn = wornBodyArmor(equipped);
+  const shield = equipped.some((i) => isShield(armorNumbers(i))) || creature.shield_equipped === true;
   const bonusItems = equipped.filter((i) => positive(i.ac_bonus) > 0);
-  if (candidates.length === 0 && !shield && bonusItems.length === 0) return null;
+  const unarmored = options.unarmoredDefense && (!shield || options.unarmoredDefense.shieldAllowed) ? options.unarmoredDefense : null;
+  if (!worn && !shield && bonusItems.length === 0 && !unarmored) return null;
 
   const dex = abilityModifierOf(creature, 'DEX');
   const parts: string[] = [];
   let total: number;
-  let worn: InventoryItem | undefined;
-  if (candidates.length > 0) {
-    worn = candidates.reduce((best, item) => (positive(item.ac_base) > positive(best.ac_base) ? item : best));
-    const category = worn.armor_category ?? 'light';
-    const dexPart = category === 'light' ? dex : category === 'medium' ? Math.min(dex, 2) : 0;
-    const base = positive(worn.ac_base);
-    const magic = positive(worn.ac_bonus);
-    total = base + dexPart + magic;
-    parts.push(`${base} (${worn.name || 'armor'})`);
+  if (worn) {
+    const dexPart = worn.category === 'light' ? dex : worn.category === 'medium' ? Math.min(dex, 2) : 0;
+    const magic = positive(worn.item.ac_bonus);
+    total = worn.base + dexPart + magic;
+    parts.push(`${worn.base} (${worn.item.name || 'armor'})`);
     if (magic > 0) parts.push(`+${magic} magic`);
     if (dexPart !== 0) parts.push(`${signed(dexPart)} DEX`);
+  } else if (unarmored) {
+    const extra = abilityModifierOf(creature, unarmored.ability);
+    total = 10 + dex + extra;
+    parts.push('10 (Unarmored Defense)');
+    if (dex !== 0) parts.push(`${signed(dex)} DEX`);
+    if (extra !== 0) parts.push(`${signed(extra)} ${unarmored.ability}`);
   } else {
     total = 10 + dex;
     parts.push('10 (unarmored)');
@@ -200,13 +262,71 @@ export function armorClassFromGear(creature: CreatureLike): GearArmorClass | nul
   }
   // Body armour counts only through the chosen piece; shields add their magic on top of the 2.
   for (const item of bonusItems) {
-    const bodyArmor = isArmor(item) && item.armor_category !== 'shield' && positive(item.ac_base) > 0;
-    if (bodyArmor) continue;
+    if (isBodyArmor(armorNumbers(item))) continue;
     const bonus = positive(item.ac_bonus);
     total += bonus;
     parts.push(`+${bonus} ${item.name || 'magic'}`);
   }
   return { total, parts };
+}
+
+/**
+ * The Unarmored Defense a character has: that of the first of its classes
+ * (primary, then multiclasses in order) that grants one, since a character
+ * never gains the feature a second time from another class.
+ */
+export function unarmoredDefense(creature: CreatureLike): UnarmoredDefense | null {
+  if (!isPlayerCharacter(creature)) return null;
+  for (const c of classLevels(creature)) {
+    const defense = unarmoredDefenseOf(c.className);
+    if (defense) return defense;
+  }
+  return null;
+}
+
+/** The armour class of a character from its gear and class (Unarmored Defense), or null when the typed value stands. */
+export function armorClass(creature: CreatureLike): GearArmorClass | null {
+  return armorClassFromGear(creature, { unarmoredDefense: unarmoredDefense(creature) });
+}
+
+export interface ArmorEffects {
+  /** The worn armour's table row, when its name is in the armour table. */
+  armor: ArmorRow | undefined;
+  stealthDisadvantage: boolean;
+  /** Feet of speed lost for a Strength below the armour's requirement. */
+  speedPenalty: number;
+  /**
+   * A player character wearing armour or a shield without the training for
+   * it (the record's armour flags): disadvantage on Strength and Dexterity
+   * tests and attacks, and no spellcasting.
+   */
+  untrained: boolean;
+}
+
+const TRAINING_FLAG: Readonly<Record<string, 'prof_light_armor' | 'prof_medium_armor' | 'prof_heavy_armor' | 'prof_shields'>> = {
+  light: 'prof_light_armor', medium: 'prof_medium_armor', heavy: 'prof_heavy_armor', shield: 'prof_shields',
+};
+
+/** What the equipped armour costs its wearer, from the armour table. */
+export function armorEffects(creature: CreatureLike): ArmorEffects {
+  const equipped = equippedItems(creature);
+  const worn = wornBodyArmor(equipped);
+  const strength = toFiniteNumber(creature.strength) ?? 10;
+  const requirement = worn?.row?.strength ?? null;
+  const wornCategories = [
+    ...(worn ? [worn.category] : []),
+    ...(equipped.some((i) => isShield(armorNumbers(i))) ? ['shield'] : []),
+  ];
+  const untrained = isPlayerCharacter(creature) && wornCategories.some((category) => {
+    const flag = TRAINING_FLAG[category];
+    return flag !== undefined && creature[flag] !== true;
+  });
+  return {
+    armor: worn?.row,
+    stealthDisadvantage: worn?.row?.stealthDisadvantage === true,
+    speedPenalty: requirement !== null && strength < requirement ? 10 : 0,
+    untrained,
+  };
 }
 
 export const HIT_DIE_ORDER = ['d12', 'd10', 'd8', 'd6', 'd4'] as const;
@@ -241,87 +361,8 @@ export function hitDicePoolText(pool: readonly HitDicePoolEntry[]): string {
   return pool.map((entry) => `${entry.qty}${entry.type}`).join(' + ');
 }
 
-export function bardicInspirationDie(bardLevel: number): 'd12' | 'd10' | 'd8' | 'd6' {
-  if (bardLevel >= 15) return 'd12';
-  if (bardLevel >= 10) return 'd10';
-  if (bardLevel >= 5) return 'd8';
-  return 'd6';
-}
-
-export interface ClassResource {
-  id: string;
-  label: string;
-  /** null: unlimited. */
-  total: number | null;
-  rest: 'short' | 'long';
-  note?: string;
-  die?: string;
-  action?: 'spend' | 'grant';
-  custom?: true;
-}
-
-/** Total by level: the value of the last step whose level L has reached. */
-function byLevel(level: number, first: number, steps: ReadonlyArray<readonly [number, number]>): number {
-  let total = first;
-  for (const [from, value] of steps) if (level >= from) total = value;
-  return total;
-}
-
-const channelDivinity = (L: number) => byLevel(L, 1, [[6, 2], [18, 3]]);
-
-function builtInResources(className: string, L: number, creature: CreatureLike): ClassResource[] {
-  switch (className) {
-    case 'Barbarian':
-      return [{ id: 'rages', label: 'Rages', total: byLevel(L, 2, [[3, 3], [6, 4], [12, 5], [17, 6]]), rest: 'long' }];
-    case 'Bard': {
-      const die = bardicInspirationDie(L);
-      return [{
-        id: 'bardic-inspiration',
-        label: `Bardic Inspiration (${die})`,
-        total: Math.max(1, abilityModifierOf(creature, 'CHA')),
-        rest: L >= 5 ? 'short' : 'long',
-        note: L >= 5 ? 'Recharges on a short or long rest.' : 'Recharges on a long rest. (Short rest from level 5.)',
-        die,
-      }];
-    }
-    case 'Cleric':
-      return [{ id: 'channel-divinity', label: 'Channel Divinity', total: channelDivinity(L), rest: 'short' }];
-    case 'Druid':
-      return [
-        { id: 'wild-shape', label: 'Wild Shape', total: L >= 20 ? null : 2, rest: 'short', note: '2/short rest until level 20 (then unlimited).' },
-        { id: 'channel-nature', label: 'Channel Nature', total: channelDivinity(L), rest: 'short' },
-      ];
-    case 'Fighter':
-      return [
-        { id: 'action-surge', label: 'Action Surge', total: byLevel(L, 1, [[17, 2]]), rest: 'short' },
-        { id: 'second-wind', label: 'Second Wind', total: byLevel(L, 2, [[10, 3], [17, 4]]), rest: 'short' },
-        { id: 'indomitable', label: 'Indomitable', total: byLevel(L, 1, [[13, 2], [17, 3]]), rest: 'long', note: 'Available from level 9.' },
-      ];
-    case 'Monk':
-      return [{ id: 'focus-points', label: 'Focus Points', total: L >= 2 ? L : 0, rest: 'short', note: 'Equal to your monk level (2nd level+).' }];
-    case 'Paladin':
-      return [
-        { id: 'lay-on-hands', label: 'Lay on Hands (HP pool)', total: 5 * L, rest: 'long' },
-        { id: 'channel-divinity', label: 'Channel Divinity', total: byLevel(L, 1, [[7, 2], [11, 3]]), rest: 'short', note: 'Available from level 3.' },
-      ];
-    case 'Ranger':
-      return [{
-        id: 'hunters-mark-uses',
-        label: "Hunter's Mark uses",
-        total: Math.max(1, abilityModifierOf(creature, 'WIS')),
-        rest: 'long',
-        note: 'Free casts equal to your WIS modifier.',
-      }];
-    case 'Sorcerer':
-      return [{ id: 'sorcery-points', label: 'Sorcery Points', total: L >= 2 ? L : 0, rest: 'long' }];
-    case 'Wizard':
-      return [{ id: 'arcane-recovery', label: 'Arcane Recovery', total: 1, rest: 'long', note: 'Once per long rest, on a short rest.' }];
-    case 'Artificer':
-      return [{ id: 'infusions-known', label: 'Infusions known', total: byLevel(L, 2, [[6, 3], [10, 4], [14, 5], [18, 6]]), rest: 'long' }];
-    default:
-      return [];
-  }
-}
+export { bardicInspirationDie } from './catalogue/class-features';
+export type { ClassFeatureValue, ClassResource } from './catalogue/class-features';
 
 function customResourceId(definition: Record<string, unknown>): string {
   if (typeof definition.id === 'string' && definition.id !== '') return definition.id;
@@ -329,11 +370,14 @@ function customResourceId(definition: Record<string, unknown>): string {
   return label.toLowerCase().replace(/[^a-z0-9]+/g, '-');
 }
 
-/** The limited-use resources of the creature's primary class at max(1, char_level), then custom ones. */
-export function classResources(creature: CreatureLike, registry?: RulesRegistry): ClassResource[] {
-  const className = typeof creature.char_class === 'string' ? creature.char_class.trim() : '';
-  const L = levelOf(creature.char_level);
-  const resources = builtInResources(className, L, creature);
+export interface ClassDerivationOptions {
+  /** The rules edition; by default the character's (see `characterEdition`). */
+  edition?: RulesEdition;
+}
+
+/** Custom resources of one class from the registry's `customClassResources` (exact class name). */
+function customClassResources(className: string, L: number, creature: CreatureLike, registry?: RulesRegistry): ClassResource[] {
+  const resources: ClassResource[] = [];
   const modifiers = abilityModifiers(creature);
   for (const value of extensionValues(registry, 'customClassResources')) {
     if (!isPlainObject(value)) continue;
@@ -355,6 +399,51 @@ export function classResources(creature: CreatureLike, registry?: RulesRegistry)
     }
   }
   return resources;
+}
+
+const moreUses = (a: ClassResource, b: ClassResource) => (a.total === null ? a : b.total === null ? b : b.total > a.total ? b : a);
+
+/**
+ * The limited-use resources of every class of the creature, each at its own
+ * class level (1..20), the built-in ones of
+ * a class followed by its custom ones. A resource two classes share (Channel
+ * Divinity of a Cleric and a Paladin) is listed once, with the larger number
+ * of uses: taking the feature again does not add uses.
+ */
+export function classResources(creature: CreatureLike, registry?: RulesRegistry, options: ClassDerivationOptions = {}): ClassResource[] {
+  const edition = characterEdition(creature, options.edition);
+  const modifiers = abilityModifiers(creature);
+  const resources: ClassResource[] = [];
+  const classes = classLevels(creature);
+  // Custom resources are read even for a record without a class name, as before multiclassing counted.
+  if (classes.length === 0) return customClassResources('', levelOf(creature.char_level), creature, registry);
+  for (const c of classes) {
+    const own = [
+      ...builtInClassResources({ className: c.className, subclass: c.subclass, level: c.level, edition, modifiers }),
+      ...customClassResources(c.className, c.level, creature, registry),
+    ];
+    for (const resource of own) {
+      const at = resources.findIndex((r) => r.id === resource.id);
+      if (at < 0) resources.push(resource);
+      else resources[at] = moreUses(resources[at]!, resource);
+    }
+  }
+  return resources;
+}
+
+/** The scaling class numbers (Rage Damage, Martial Arts die, Sneak Attack, Weapon Mastery …) of every class of the creature. */
+export function classFeatureValues(creature: CreatureLike, options: ClassDerivationOptions = {}): ClassFeatureValue[] {
+  const edition = characterEdition(creature, options.edition);
+  const values: ClassFeatureValue[] = [];
+  for (const c of classLevels(creature)) {
+    for (const value of builtInClassValues({ className: c.className, subclass: c.subclass, level: c.level, edition })) {
+      const at = values.findIndex((v) => v.id === value.id);
+      // Weapon Mastery from two classes: the larger count stands.
+      if (at < 0) values.push(value);
+      else if (Number(value.value) > Number(values[at]!.value)) values[at] = value;
+    }
+  }
+  return values;
 }
 
 function formulaText(value: unknown): string {

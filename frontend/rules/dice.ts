@@ -2,6 +2,7 @@
 // happens on the game server.
 
 import type { DiceRollResult } from '../protocol/records';
+import { TimedList } from '../shared/timed-list';
 import { signed } from './derive';
 
 export const DIE_BUTTONS = [
@@ -82,30 +83,21 @@ export function diceToastLines(result: DiceRollResult): { prefix: string; roll: 
  * share one implementation.
  */
 export class DiceToastList {
-  private toasts: DiceToast[] = [];
-  private nextId = 1;
-  private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  private readonly list: TimedList<DiceRollResult>;
 
   constructor(
-    private readonly onChange: (toasts: readonly DiceToast[]) => void,
-    private readonly clock: { setTimeout: typeof setTimeout; clearTimeout: typeof clearTimeout } = globalThis,
-  ) {}
+    onChange: (toasts: readonly DiceToast[]) => void,
+    clock: { setTimeout: typeof setTimeout; clearTimeout: typeof clearTimeout } = globalThis,
+  ) {
+    this.list = new TimedList((entries) => onChange(entries.map(({ id, value }) => ({ id, result: value }))), clock);
+  }
 
   add(result: DiceRollResult): void {
-    const id = this.nextId++;
-    this.toasts = [...this.toasts, { id, result }];
-    this.onChange(this.toasts);
-    const timer = this.clock.setTimeout(() => {
-      this.timers.delete(timer);
-      this.toasts = this.toasts.filter((t) => t.id !== id);
-      this.onChange(this.toasts);
-    }, DICE_TOAST_MS);
-    this.timers.add(timer);
+    this.list.add(result, DICE_TOAST_MS);
   }
 
   /** Stops every pending removal (the view closed). */
   dispose(): void {
-    for (const timer of this.timers) this.clock.clearTimeout(timer);
-    this.timers.clear();
+    this.list.dispose();
   }
 }

@@ -165,6 +165,38 @@ TEST(ScriptPath, CandidateOrderAndChoice) {
   EXPECT_EQ(first_existing(candidates), expected[0]) << "the _up_ copy wins";
 }
 
+TEST(ScriptPath, InstalledLayoutFindsTheBundledServer) {
+  TempDir tmp;
+  const fs::path prefix = tmp.path() / "usr";
+  const fs::path exe = prefix / "bin" / "wyrmhold";
+  EXPECT_EQ(installed_resource_dir(exe), prefix / "share" / "wyrmhold");
+  // An installed copy beats a source tree that happens to sit nearby.
+  touch(prefix / "share/wyrmhold/backend/src/index.js");
+  touch(tmp.path() / "src/backend/src/index.js");
+  EXPECT_EQ(
+      first_existing(script_candidates({installed_resource_dir(exe), exe, tmp.path() / "src"})),
+      prefix / "share/wyrmhold/backend/src/index.js");
+}
+
+TEST(AppDataDir, IdentifierUnderTheUserDataDirectory) {
+  struct Case {
+    std::optional<std::string> base;
+    std::string identifier;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"/home/dm/.local/share", "org.wyrmhold.desktop",
+       "/home/dm/.local/share/org.wyrmhold.desktop"},
+      {std::nullopt, "org.wyrmhold.desktop", std::nullopt},
+      {"", "org.wyrmhold.desktop", std::nullopt},
+      {"/home/dm/.local/share", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app_data_dir_under(c.base, c.identifier), c.expected)
+        << c.base.value_or("-") << " + " << c.identifier;
+  }
+}
+
 TEST(RuntimeProgram, NodeBesideTheExecutableElseSearchPath) {
   TempDir tmp;
   const fs::path exe = tmp.path() / "bin" / "wyrmhold";

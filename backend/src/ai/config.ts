@@ -1,7 +1,7 @@
 // What the AI routes share: their time limits, and the targets a request names,
 // with the DM's stored key filled in only for the provider and address it was
 // saved for (a key is never sent to another address than its own).
-import { isPlainObject } from '../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../frontend/shared/coerce';
 import {
   isImageProvider,
   isTextProvider,

@@ -3,7 +3,7 @@
 // ("15 (natural armor)"), ratings as fractions or decimals and traits under
 // other names, so each field is coerced to the record's own shape first; the
 // result then goes through the same field checks as a creature save.
-import { isPlainObject, toBoolean } from '../../../frontend/protocol/coerce';
+import { isPlainObject, toBoolean } from '../../../frontend/shared/coerce';
 import { CHALLENGE_RATINGS, xpForChallengeRating } from '../../../frontend/rules/catalogue/vocabulary';
 import {
   ALIGNMENTS,

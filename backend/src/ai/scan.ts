@@ -6,7 +6,7 @@ import { execFile } from 'node:child_process';
 import { readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { isPlainObject } from '../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../frontend/shared/coerce';
 import type { ScanLine } from '../../../frontend/protocol/spell-scan-http';
 import { SPELL_SCHOOLS } from '../../../frontend/rules/catalogue/vocabulary';
 import { extractJson } from './json-answer';

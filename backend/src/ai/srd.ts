@@ -1,7 +1,7 @@
 // The public SRD reference service (its v2 spell list): look-ups by name or
 // the whole list of one SRD document, and its spell JSON mapped onto the spell
 // record's fields. Also reads the older v1 shape, which some mirrors still serve.
-import { isPlainObject } from '../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../frontend/shared/coerce';
 import { SPELL_SCHOOLS } from '../../../frontend/rules/catalogue/vocabulary';
 import { AiError, baseAddress, callJson, endpoint, type CallLimits } from './outbound';
 

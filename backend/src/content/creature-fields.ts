@@ -1,7 +1,7 @@
 // Reads the fields of a creature save, from a multipart body (text parts as the
 // client's form encoding writes them) or from JSON, and checks each one, so
 // that a bad field refuses the whole request before anything is stored.
-import { isPlainObject, toBoolean, toFiniteNumber } from '../../../frontend/protocol/coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../../../frontend/shared/coerce';
 import { FieldError } from './field-error';
 import {
   creatureFieldKind,

@@ -1,7 +1,7 @@
 // What a homebrew race, background or class must be to be stored, wherever it
 // comes from: the DM's editor, an import or a plugin.
 import { z } from 'zod';
-import { jsonProblem } from '../../../frontend/protocol/json';
+import { jsonProblem } from '../../../frontend/shared/json';
 import type { HomebrewInput, HomebrewKind } from '../store/homebrew';
 import { FieldError } from './field-error';
 

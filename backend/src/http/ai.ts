@@ -2,7 +2,7 @@
 // the DM (who names the provider and its address), and the player's portrait
 // generator, which only ever uses the DM's stored image settings.
 import express, { type Request, type Response } from 'express';
-import { isPlainObject, toBoolean } from '../../../frontend/protocol/coerce';
+import { isPlainObject, toBoolean } from '../../../frontend/shared/coerce';
 import { imageProviderReady, readAiSettings, type AiSettings } from '../../../frontend/protocol/ai-settings';
 import { bodyText, imageTargetOf, textTargetOf, type AiTimeouts } from '../ai/config';
 import { CreatureAnswerError, creatureFromAnswer, creatureMessages, readBrief } from '../ai/creature';

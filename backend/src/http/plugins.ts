@@ -6,7 +6,7 @@
 // list, the data store and the modules serve every participant's console.
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
-import { jsonProblem } from '../../../frontend/protocol/json';
+import { jsonProblem } from '../../../frontend/shared/json';
 import { PLUGIN_ID, type PluginListEntry, type RemovalSummary } from '../../../frontend/protocol/plugins';
 import type { Logger } from '../log';
 import { ContentError, emptySummary, importPluginContent, removeTrackedContent } from '../plugins/content';

@@ -1,7 +1,7 @@
 // Server settings the DM console keeps here: the AI settings record, keys
 // included, which only a DM may read or write.
 import express from 'express';
-import { isPlainObject } from '../../../frontend/protocol/coerce';
+import { isPlainObject } from '../../../frontend/shared/coerce';
 import { readAiSettings } from '../../../frontend/protocol/ai-settings';
 import type { Logger } from '../log';
 import type { AiSettingsStore } from '../store/ai-settings';

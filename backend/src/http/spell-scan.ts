@@ -7,7 +7,7 @@ import { mkdir, open, rm } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
-import { toFiniteNumber } from '../../../frontend/protocol/coerce';
+import { toFiniteNumber } from '../../../frontend/shared/coerce';
 import { textTargetOf, type AiTimeouts } from '../ai/config';
 import { AiError, baseAddress, redact } from '../ai/outbound';
 import type { ScanLine } from '../../../frontend/protocol/spell-scan-http';

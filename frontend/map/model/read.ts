@@ -1,7 +1,7 @@
 // Field readers for records that arrive over the wire or from SQLite rows:
 // numbers may be text, booleans 0/1, lists JSON text.
 
-import { isPlainObject, toBoolean, toFiniteNumber } from '../../protocol/coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../../shared/coerce';
 
 export type Raw = Record<string, unknown>;
 

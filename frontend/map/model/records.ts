@@ -4,7 +4,7 @@
 // fields take their defaults, and a record without a usable id or shape is
 // dropped.
 
-import { isPlainObject, toBoolean, toFiniteNumber } from '../../protocol/coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../../shared/coerce';
 import {
   bool,
   clamp,

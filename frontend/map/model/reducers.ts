@@ -10,7 +10,7 @@
 // where wire data enters a view. A reducer that has nothing to change
 // returns the state it was given.
 
-import { isPlainObject, toBoolean, toFiniteNumber } from '../../protocol/coerce';
+import { isPlainObject, toBoolean, toFiniteNumber } from '../../shared/coerce';
 import type { ServerToClientEvents } from '../../protocol/events';
 import {
   AMBIENT_LIGHTS,

@@ -59,7 +59,7 @@ describe('custom content merge', () => {
   it('appends custom class choices with their defaults', () => {
     const registry = registryOf({ customClassChoices: [{ Rogue: [{ id: 'cant', label: "Thieves' Cant", kind: 'multi-weapons', desc: '' }, { label: 'no id' }] }] });
     const choices = classChoices('Rogue', registry);
-    expect(choices.map((c) => [c.id, c.at_level, c.pick_count])).toEqual([['expertise', 1, 2], ['cant', 1, 3]]);
+    expect(choices.map((c) => [c.id, c.at_level, c.pick_count])).toEqual([['expertise', 1, 2], ['weapon-mastery', 1, 2], ['cant', 1, 3]]);
   });
 });
 
@@ -90,7 +90,12 @@ describe('weapons', () => {
 
   it.each([
     ['Simple weapons, Longsword, shortbow', [...simple, 'Longsword']],
-    ['Martial (Finesse or Light)', martial],
+    // The Rogue's and the Monk's qualified categories are exact lists, not the whole category.
+    ['Martial (Finesse or Light)', ['Hand Crossbow', 'Rapier', 'Scimitar', 'Shortsword', 'Whip']],
+    ['Martial weapons with the Finesse or Light property', ['Hand Crossbow', 'Rapier', 'Scimitar', 'Shortsword', 'Whip']],
+    ['Simple, Martial (Light)', [...simple, 'Hand Crossbow', 'Scimitar', 'Shortsword']],
+    ['Martial (Heavy)', ['Glaive', 'Greataxe', 'Greatsword', 'Halberd', 'Heavy Crossbow', 'Lance', 'Longbow', 'Maul', 'Pike']],
+    ['Martial (of the realm)', martial],
     ['simple', simple],
     ['MARTIAL WEAPONS, dagger', [...martial, 'Dagger']],
     ['war pick ,  hand crossbow, Boomerang', ['War Pick', 'Hand Crossbow']],
@@ -166,7 +171,7 @@ describe('class choice list', () => {
     });
     const list = classChoiceList('Ranger', 'Beast Master', registry);
     expect(list.map((c) => c.id)).toEqual([
-      'class-kit', 'custom-feature:keen-tracker:1', 'custom-feature:beast-bond:3', 'custom-feature:feature:2', 'favored-enemy', 'extra',
+      'class-kit', 'custom-feature:keen-tracker:1', 'custom-feature:beast-bond:3', 'custom-feature:feature:2', 'favored-enemy', 'weapon-mastery', 'extra',
     ]);
     expect(list[0]?.adds).toEqual({ armor: ['light', 'medium', 'shields'], weapons: ['Simple', 'Martial'], saves: ['STR', 'DEX'] });
     expect(list[1]?.adds).toEqual({

@@ -1,10 +1,11 @@
 // Classes: list, hit dice, subclasses, builds and the choices a class asks for.
 
-import { isPlainObject } from '../../protocol/coerce';
+import { isPlainObject } from '../../shared/coerce';
 import { extensionValues, type RulesRegistry } from '../registry';
 import type { AbilityCode, SkillField } from './abilities';
 import { ABILITIES } from './abilities';
 import { mergeNames } from './merge';
+import { DEFAULT_EDITION, type RulesEdition } from './vocabulary';
 
 export const CLASS_NAMES = [
   'Artificer', 'Barbarian', 'Bard', 'Cleric', 'Druid', 'Fighter', 'Monk',
@@ -120,12 +121,12 @@ export const CLASS_BUILDS: Readonly<Record<ClassName, ClassBuild>> = {
   Barbarian: build(['STR'], 'all', 'd12', ['STR', 'CON'], ['Light', 'Medium', 'Shields'], ['Simple', 'Martial'],
     ['Greataxe', ...times('Handaxe', 4), "Explorer's Pack"], 15, 75, { armor: ['Shields'], weapons: ['Martial'] }),
   Bard: build(['CHA'], 'all', 'd8', ['DEX', 'CHA'], ['Light'], ['Simple'],
-    ['Leather Armor', ...times('Dagger', 2), 'Lute', "Diplomat's Pack"], 19, 90, { armor: ['Light'] }),
+    ['Leather Armor', ...times('Dagger', 2), 'Lute', "Entertainer's Pack"], 19, 90, { armor: ['Light'] }),
   Cleric: build(['WIS'], 'all', 'd8', ['WIS', 'CHA'], ['Light', 'Medium', 'Shields'], ['Simple'],
     ['Chain Shirt', 'Shield', 'Mace', 'Holy Symbol', "Priest's Pack"], 7, 110, { armor: ['Light', 'Medium', 'Shields'] }),
   Druid: build(['WIS'], 'all', 'd8', ['INT', 'WIS'], ['Light', 'Shields'], ['Simple'],
     ['Leather Armor', 'Shield', 'Sickle', 'Quarterstaff', 'Druidic Focus', "Explorer's Pack", 'Herbalism Kit'], 9, 50,
-    { armor: ['Light'] }),
+    { armor: ['Light', 'Shields'] }),
   Fighter: build(['STR', 'DEX'], 'any', 'd10', ['STR', 'CON'], ['Light', 'Medium', 'Heavy', 'Shields'], ['Simple', 'Martial'],
     ['Chain Mail', 'Greatsword', 'Flail', ...times('Javelin', 8), "Dungeoneer's Pack"], 4, 155,
     { armor: ['Light', 'Medium', 'Shields'], weapons: ['Simple', 'Martial'] }),
@@ -165,9 +166,46 @@ export function registryBuildLookup(registry?: RulesRegistry): CustomBuildLookup
   };
 }
 
-/** Built-in build by exact name, else the custom lookup, else undefined. */
-export function classBuild(name: string, customLookup?: CustomBuildLookup): ClassBuild | undefined {
-  if (isBuiltInClass(name)) return CLASS_BUILDS[name];
+type BuildChanges = Partial<Pick<ClassBuild, 'armor' | 'weapons'>> & { multiclassGrants?: ClassBuild['multiclass']['grants'] };
+
+const WIZARD_WEAPONS_2014 = ['Dagger', 'Dart', 'Sling', 'Quarterstaff', 'Light Crossbow'];
+const NAMED_WEAPONS_2014 = ['Simple', 'Hand Crossbow', 'Longsword', 'Rapier', 'Shortsword'];
+
+/**
+ * Where the 2014 classes differ from the table above (which follows the 2024
+ * rules): proficiencies and multiclass grants. Starting equipment keeps the
+ * 2024 form.
+ */
+const BUILD_CHANGES_2014: Readonly<Partial<Record<ClassName, BuildChanges>>> = {
+  Barbarian: { multiclassGrants: { armor: ['Shields'], weapons: ['Simple', 'Martial'] } },
+  Bard: { weapons: NAMED_WEAPONS_2014 },
+  Druid: {
+    armor: ['Light', 'Medium', 'Shields'],
+    weapons: ['Club', 'Dagger', 'Dart', 'Javelin', 'Mace', 'Quarterstaff', 'Scimitar', 'Sickle', 'Sling', 'Spear'],
+    multiclassGrants: { armor: ['Light', 'Medium', 'Shields'] },
+  },
+  Monk: { weapons: ['Simple', 'Shortsword'], multiclassGrants: { weapons: ['Simple', 'Shortsword'] } },
+  Rogue: { weapons: NAMED_WEAPONS_2014 },
+  Sorcerer: { weapons: WIZARD_WEAPONS_2014 },
+  Wizard: { weapons: WIZARD_WEAPONS_2014 },
+};
+
+function withChanges(base: ClassBuild, changes: BuildChanges | undefined): ClassBuild {
+  if (!changes) return base;
+  return {
+    ...base,
+    ...(changes.armor ? { armor: changes.armor } : {}),
+    ...(changes.weapons ? { weapons: changes.weapons } : {}),
+    multiclass: { ...base.multiclass, grants: changes.multiclassGrants ?? base.multiclass.grants },
+  };
+}
+
+/**
+ * Built-in build by exact name (under the edition's rules, 2024 by default),
+ * else the custom lookup, else undefined.
+ */
+export function classBuild(name: string, customLookup?: CustomBuildLookup, edition: RulesEdition = DEFAULT_EDITION): ClassBuild | undefined {
+  if (isBuiltInClass(name)) return edition === 'srd2014' ? withChanges(CLASS_BUILDS[name], BUILD_CHANGES_2014[name]) : CLASS_BUILDS[name];
   return customLookup?.(name);
 }
 
@@ -210,6 +248,18 @@ export interface ClassChoice {
   synthetic?: boolean;
 }
 
+/** The 2024 Weapon Mastery of a class: the count at level 1 (it grows for the Barbarian and the Fighter). */
+function weaponMastery(count: number, word: string): ClassChoice {
+  return {
+    id: 'weapon-mastery',
+    label: 'Weapon Mastery',
+    at_level: 1,
+    kind: 'multi-weapons',
+    pick_count: count,
+    desc: `Your training enables you to use the mastery properties of ${word} weapons of your choice with which you have proficiency.`,
+  };
+}
+
 export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassChoice[]>>> = {
   Cleric: [{
     id: 'divine-order',
@@ -227,26 +277,18 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
       {
         id: 'thaumaturge',
         name: 'Thaumaturge',
-        desc: 'Studied in arcane lore. You learn one wizard cantrip of your choice (cast with Wisdom). Whenever you make an Intelligence (Arcana) or Intelligence (Religion) check, add 1d4 to the roll.',
+        desc: 'Studied in divine lore. You know one extra cantrip from the Cleric spell list, and you add your Wisdom modifier (minimum of +1) to your Intelligence (Arcana or Religion) checks.',
         adds: {
-          skills: [{ skill: 'skill_arcana', level: 'proficient' }],
           traits: [{
             name: 'Thaumaturge Lore',
-            desc: 'Add 1d4 to any Intelligence (Arcana) or Intelligence (Religion) check. You also learn one Wizard cantrip of your choice; Wisdom is your spellcasting ability for it.',
+            desc: 'You know one extra cantrip from the Cleric spell list. Whenever you make an Intelligence (Arcana or Religion) check, you gain a bonus to the check equal to your Wisdom modifier (minimum of +1).',
             category: 'specialAbility',
           }],
         },
       },
     ],
   }],
-  Fighter: [{
-    id: 'weapon-mastery',
-    label: 'Weapon Mastery',
-    at_level: 1,
-    kind: 'multi-weapons',
-    pick_count: 3,
-    desc: 'Your training enables you to use the mastery properties of three weapons of your choice with which you have proficiency.',
-  }],
+  Fighter: [weaponMastery(3, 'three')],
   Rogue: [{
     id: 'expertise',
     label: 'Expertise',
@@ -254,15 +296,17 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
     kind: 'multi-skills',
     pick_count: 2,
     desc: 'Choose two of your skill proficiencies. You gain Expertise — your Proficiency Bonus is doubled for any check you make with the chosen skills.',
-  }],
+  }, weaponMastery(2, 'two')],
+  Barbarian: [weaponMastery(2, 'two')],
+  Paladin: [weaponMastery(2, 'two')],
   Ranger: [{
     id: 'favored-enemy',
     label: 'Favored Enemy',
     at_level: 1,
     kind: 'auto',
-    desc: "You always have the Hunter's Mark spell prepared, and you can cast it without expending a spell slot a number of times equal to your Wisdom modifier per long rest.",
+    desc: "You always have the Hunter's Mark spell prepared. You can cast it without expending a spell slot twice, regaining all such uses when you finish a Long Rest; the number rises to 3 at Ranger level 5, 4 at 9, 5 at 13 and 6 at 17.",
     adds: { spells: [{ name: "Hunter's Mark", minLevel: 1, prepared: true }] },
-  }],
+  }, weaponMastery(2, 'two')],
   Bard: [{
     id: 'expertise',
     label: 'Expertise',
@@ -271,6 +315,15 @@ export const CLASS_CHOICES: Readonly<Partial<Record<ClassName, readonly ClassCho
     pick_count: 2,
     desc: 'Choose two of your skill proficiencies. You gain Expertise — Proficiency Bonus is doubled for those skill checks.',
   }],
+};
+
+/**
+ * The 2014 classes ask fewer of these: no Divine Order, Weapon Mastery or
+ * 2024 Favored Enemy, and the Bard's Expertise comes at level 3.
+ */
+export const CLASS_CHOICES_2014: Readonly<Partial<Record<ClassName, readonly ClassChoice[]>>> = {
+  Rogue: [CLASS_CHOICES.Rogue![0]!],
+  Bard: [{ ...CLASS_CHOICES.Bard![0]!, at_level: 3 }],
 };
 
 /** Defaults a choice from a plugin may leave out. */
@@ -283,10 +336,11 @@ function withChoiceDefaults(choice: ClassChoice): ClassChoice {
   };
 }
 
-/** Built-in choices of a class followed by the custom ones of `customClassChoices` (exact class name). */
-export function classChoices(className: string, registry?: RulesRegistry): ClassChoice[] {
+/** Built-in choices of a class (under the edition's rules) followed by the custom ones of `customClassChoices` (exact class name). */
+export function classChoices(className: string, registry?: RulesRegistry, edition: RulesEdition = DEFAULT_EDITION): ClassChoice[] {
   const name = className.trim();
-  const builtIn = isBuiltInClass(name) ? [...(CLASS_CHOICES[name] ?? [])] : [];
+  const table = edition === 'srd2014' ? CLASS_CHOICES_2014 : CLASS_CHOICES;
+  const builtIn = isBuiltInClass(name) ? [...(table[name] ?? [])] : [];
   for (const value of extensionValues(registry, 'customClassChoices')) {
     if (!isPlainObject(value) || !Array.isArray(value[name])) continue;
     for (const choice of value[name] as unknown[]) {
@@ -355,11 +409,11 @@ export function classChoiceList(
   className: string,
   subclass: string,
   registry?: RulesRegistry,
-  options: { multiclass?: boolean } = {},
+  options: { multiclass?: boolean; edition?: RulesEdition } = {},
 ): ClassChoice[] {
   const name = className.trim();
   const list: ClassChoice[] = [];
-  const kit = classKit(classBuild(name, (n) => customBuild(n, registry)), options.multiclass === true);
+  const kit = classKit(classBuild(name, (n) => customBuild(n, registry), options.edition), options.multiclass === true);
   if (kit) list.push(kit);
   const wantedSubclass = subclass.trim().toLowerCase();
   for (const value of extensionValues(registry, 'customClassFeatures')) {
@@ -370,7 +424,7 @@ export function classChoiceList(
       if (featureSubclass === '' || featureSubclass === wantedSubclass) list.push(featureChoice(feature));
     }
   }
-  list.push(...classChoices(name, registry));
+  list.push(...classChoices(name, registry, options.edition));
   const seen = new Set<string>();
   return list.filter((choice) => {
     const key = choice.id.toLowerCase();

@@ -2,6 +2,7 @@
 // race's edition, shortened where the full text runs to tables.
 
 import type { SenseEntry } from '../creature';
+import type { AbilityField } from './abilities';
 import type { TraitCategory } from './classes';
 import type { RaceEdition } from './vocabulary';
 
@@ -29,6 +30,10 @@ export interface RaceDefinition {
   breathWeaponType: string | null;
   subraces?: RaceDefinition[];
   subraceLabel?: string;
+  /** Fixed ability score increases (2014 races; 2024 species have none, backgrounds carry them). */
+  abilityIncreases?: Partial<Record<AbilityField, number>>;
+  /** Increases the player picks: `count` different abilities, not among `exclude`, each by `amount`. */
+  abilityIncreaseChoice?: { count: number; amount: number; exclude: AbilityField[] };
   [extra: string]: unknown;
 }
 
@@ -68,7 +73,8 @@ const FEY_ANCESTRY_2014 = T('Fey Ancestry', "You have advantage on saving throws
 
 const RACES_2014: RaceDefinition[] = [
   top('srd2014', {
-    id: 'dragonborn-2014', name: 'Dragonborn', setsSpeed: 30, addsLanguages: ['Common', 'Draconic'],
+    id: 'dragonborn-2014', name: 'Dragonborn', setsSize: 'Medium', setsSpeed: 30, addsLanguages: ['Common', 'Draconic'],
+    abilityIncreases: { strength: 2, charisma: 1 },
     traits: [
       T('Draconic Ancestry', 'You have draconic ancestry. Choose one type of dragon from the Draconic Ancestry table. Your breath weapon and damage resistance are determined by the dragon type.'),
       T('Breath Weapon', "You can use your action to exhale destructive energy. Your draconic ancestry determines the size, shape, and damage type of the exhalation. When you use your breath weapon, each creature in the area of the exhalation must make a saving throw, the type of which is determined by your draconic ancestry. The DC for this saving throw equals 8 + your Constitution modifier + your proficiency bonus. A creature takes 2d6 damage on a failed save, and half as much damage on a successful one. The damage increases to 3d6 at 6th level, 4d6 at 11th level, and 5d6 at 16th level. After you use your breath weapon, you can't use it again until you complete a short or long rest."),
@@ -76,7 +82,8 @@ const RACES_2014: RaceDefinition[] = [
     ],
   }),
   top('srd2014', {
-    id: 'dwarf-2014', name: 'Dwarf', setsSpeed: 25, setsSenses: darkvision(60), addsLanguages: ['Common', 'Dwarvish'],
+    id: 'dwarf-2014', name: 'Dwarf', setsSize: 'Medium', setsSpeed: 25, setsSenses: darkvision(60), addsResistances: ['poison'],
+    addsLanguages: ['Common', 'Dwarvish'], abilityIncreases: { constitution: 2 },
     traits: [
       DARKVISION_2014('Accustomed to life underground,'),
       T('Dwarven Resilience', 'You have advantage on saving throws against poison, and you have resistance against poison damage.'),
@@ -85,12 +92,13 @@ const RACES_2014: RaceDefinition[] = [
       T('Stonecunning', 'Whenever you make an Intelligence (History) check related to the origin of stonework, you are considered proficient in the History skill and add double your proficiency bonus to the check, instead of your normal proficiency bonus.'),
     ],
     subraces: [race({
-      id: 'hill-dwarf-2014', name: 'Hill Dwarf',
+      id: 'hill-dwarf-2014', name: 'Hill Dwarf', abilityIncreases: { wisdom: 1 },
       traits: [T('Dwarven Toughness', 'Your hit point maximum increases by 1, and it increases by 1 every time you gain a level.')],
     })],
   }),
   top('srd2014', {
-    id: 'elf-2014', name: 'Elf', setsSpeed: 30, setsSenses: darkvision(60), addsLanguages: ['Common', 'Elvish'],
+    id: 'elf-2014', name: 'Elf', setsSize: 'Medium', setsSpeed: 30, setsSenses: darkvision(60), addsLanguages: ['Common', 'Elvish'],
+    abilityIncreases: { dexterity: 2 },
     traits: [
       DARKVISION_2014('Accustomed to twilit forests and the night sky,'),
       T('Keen Senses', 'You have proficiency in the Perception skill.'),
@@ -98,7 +106,7 @@ const RACES_2014: RaceDefinition[] = [
       T('Trance', "Elves don't need to sleep. Instead, they meditate deeply, remaining semiconscious, for 4 hours a day. While meditating, you can dream after a fashion; such dreams are actually mental exercises that have become reflexive through years of practice. After resting in this way, you gain the same benefit that a human does from 8 hours of sleep."),
     ],
     subraces: [race({
-      id: 'high-elf-2014', name: 'High Elf',
+      id: 'high-elf-2014', name: 'High Elf', abilityIncreases: { intelligence: 1 },
       traits: [
         T('Elf Weapon Training', 'You have proficiency with the longsword, shortsword, shortbow, and longbow.'),
         T('Cantrip', 'You know one cantrip of your choice from the wizard spell list. Intelligence is your spellcasting ability for it.'),
@@ -107,13 +115,14 @@ const RACES_2014: RaceDefinition[] = [
     })],
   }),
   top('srd2014', {
-    id: 'gnome-2014', name: 'Gnome', setsSpeed: 25, setsSenses: darkvision(60), addsLanguages: ['Common', 'Gnomish'],
+    id: 'gnome-2014', name: 'Gnome', setsSize: 'Small', setsSpeed: 25, setsSenses: darkvision(60), addsLanguages: ['Common', 'Gnomish'],
+    abilityIncreases: { intelligence: 2 },
     traits: [
       DARKVISION_2014('Accustomed to life underground,'),
       T('Gnome Cunning', 'You have advantage on all Intelligence, Wisdom, and Charisma saving throws against magic.'),
     ],
     subraces: [race({
-      id: 'rock-gnome-2014', name: 'Rock Gnome',
+      id: 'rock-gnome-2014', name: 'Rock Gnome', abilityIncreases: { constitution: 1 },
       traits: [
         T("Artificer's Lore", 'Whenever you make an Intelligence (History) check related to magic items, alchemical objects, or technological devices, you can add twice your proficiency bonus, instead of any proficiency bonus you normally apply.'),
         T('Tinker', "You have proficiency with artisan's tools (tinker's tools). Using those tools, you can spend 1 hour and 10 gp worth of materials to construct a Tiny clockwork device (AC 5, 1 hp). The device ceases to function after 24 hours (unless you spend 1 hour repairing it to keep the device functioning), or when you use your action to dismantle it; at that time, you can reclaim the materials used to create it. You can have up to three such devices active at a time. When you create a device, choose one of the following options: Clockwork Toy, Fire Starter, or Music Box."),
@@ -121,7 +130,8 @@ const RACES_2014: RaceDefinition[] = [
     })],
   }),
   top('srd2014', {
-    id: 'half-elf-2014', name: 'Half Elf', setsSpeed: 30, setsSenses: darkvision(60),
+    id: 'half-elf-2014', name: 'Half Elf', setsSize: 'Medium', setsSpeed: 30, setsSenses: darkvision(60),
+    abilityIncreases: { charisma: 2 }, abilityIncreaseChoice: { count: 2, amount: 1, exclude: ['charisma'] },
     addsLanguages: ['Common', 'Elvish', 'and one extra language of your choice'],
     traits: [
       DARKVISION_2014('Thanks to your elf blood,'),
@@ -130,7 +140,8 @@ const RACES_2014: RaceDefinition[] = [
     ],
   }),
   top('srd2014', {
-    id: 'half-orc-2014', name: 'Half Orc', setsSpeed: 30, setsSenses: darkvision(60), addsLanguages: ['Common', 'Orc'],
+    id: 'half-orc-2014', name: 'Half Orc', setsSize: 'Medium', setsSpeed: 30, setsSenses: darkvision(60), addsLanguages: ['Common', 'Orc'],
+    abilityIncreases: { strength: 2, constitution: 1 },
     traits: [
       DARKVISION_2014('Thanks to your orc blood,'),
       T('Menacing', 'You gain proficiency in the Intimidation skill.'),
@@ -139,7 +150,8 @@ const RACES_2014: RaceDefinition[] = [
     ],
   }),
   top('srd2014', {
-    id: 'halfling-2014', name: 'Halfling', setsSpeed: 25, addsLanguages: ['Common', 'Halfling'],
+    id: 'halfling-2014', name: 'Halfling', setsSize: 'Small', setsSpeed: 25, addsLanguages: ['Common', 'Halfling'],
+    abilityIncreases: { dexterity: 2 },
     traits: [
       T('Lucky', 'When you roll a 1 on the d20 for an attack roll, ability check, or saving throw, you can reroll the die and must use the new roll.'),
       T('Brave', 'You have advantage on saving throws against being frightened.'),
@@ -147,7 +159,7 @@ const RACES_2014: RaceDefinition[] = [
     ],
     subraces: [
       race({
-        id: 'lightfoot-2014', name: 'Lightfoot Halfling',
+        id: 'lightfoot-2014', name: 'Lightfoot Halfling', abilityIncreases: { charisma: 1 },
         traits: [T('Naturally Stealthy', 'You can attempt to hide even when you are obscured only by a creature that is at least one size larger than you.')],
       }),
       race({
@@ -157,11 +169,13 @@ const RACES_2014: RaceDefinition[] = [
     ],
   }),
   top('srd2014', {
-    id: 'human-2014', name: 'Human', setsSpeed: 30, addsLanguages: ['Common', 'one extra language of your choice'], traits: [],
+    id: 'human-2014', name: 'Human', setsSize: 'Medium', setsSpeed: 30, addsLanguages: ['Common', 'one extra language of your choice'], traits: [],
+    abilityIncreases: { strength: 1, dexterity: 1, constitution: 1, intelligence: 1, wisdom: 1, charisma: 1 },
   }),
   top('srd2014', {
-    id: 'tiefling-2014', name: 'Tiefling', setsSpeed: 30, setsSenses: darkvision(60), addsResistances: ['fire'],
-    addsLanguages: ['Common', 'Infernal'],
+    id: 'tiefling-2014', name: 'Tiefling', setsSize: 'Medium', setsSpeed: 30, setsSenses: darkvision(60), addsResistances: ['fire'],
+    addsLanguages: ['Common', 'Infernal'], abilityIncreases: { intelligence: 1, charisma: 2 },
+    addsSpells: spells(['Thaumaturgy', 1], ['Hellish Rebuke', 3], ['Darkness', 5]),
     traits: [
       DARKVISION_2014('Thanks to your infernal heritage,'),
       T('Hellish Resistance', 'You have resistance to fire damage.'),
@@ -195,7 +209,7 @@ function legacySpells(kind: string, cantrip: string, third: string, fifth: strin
 const RACES_2024: RaceDefinition[] = [
   top('srd2024', {
     id: 'aasimar-2024', name: 'Aasimar', sizeChoices: ['Medium', 'Small'], setsSpeed: 30, setsSenses: darkvision(60),
-    addsResistances: ['necrotic', 'radiant'], addsLanguages: ['Common'],
+    addsResistances: ['necrotic', 'radiant'], addsLanguages: ['Common'], addsSpells: spells(['Light', 1]),
     traits: [
       HUMANOID,
       T('Celestial Resistance', 'You have Resistance to Necrotic damage and Radiant damage.'),
@@ -226,7 +240,8 @@ const RACES_2024: RaceDefinition[] = [
   }),
   top('srd2024', {
     id: 'dwarf-2024', name: 'Dwarf', setsSize: 'Medium', setsSpeed: 30,
-    setsSenses: [{ type: 'darkvision', range: 120 }, { type: 'tremorsense', range: 60 }],
+    // Tremorsense only for the 10 minutes of a Stonecunning use, so it is no standing sense.
+    setsSenses: darkvision(120),
     addsResistances: ['poison'], addsLanguages: ['Common', 'Dwarvish'],
     traits: [
       HUMANOID,
@@ -249,7 +264,8 @@ const RACES_2024: RaceDefinition[] = [
     ],
     subraces: [
       race({
-        id: 'elf-drow-2024', name: 'Drow', addsSpells: spells(['Dancing Lights', 1], ['Darkness', 5]),
+        id: 'elf-drow-2024', name: 'Drow', setsSenses: darkvision(120),
+        addsSpells: spells(['Dancing Lights', 1], ['Faerie Fire', 3], ['Darkness', 5]),
         traits: [
           legacySpells('Lineage', 'Dancing Lights', 'Faerie Fire', 'Darkness'),
           T('Superior Darkvision', 'The range of your Darkvision increases to 120 feet.'),
@@ -283,14 +299,14 @@ const RACES_2024: RaceDefinition[] = [
     ],
     subraces: [
       race({
-        id: 'gnome-forest-2024', name: 'Forest Gnome',
+        id: 'gnome-forest-2024', name: 'Forest Gnome', addsSpells: spells(['Minor Illusion', 1], ['Speak with Animals', 1]),
         traits: [
           T('Minor Illusion (Cantrip)', 'You know the Minor Illusion cantrip.'),
           T('Speak with Small Beasts', 'You always have the Speak with Animals spell prepared. You can cast it without a spell slot a number of times equal to your Proficiency Bonus, and you regain all expended uses when you finish a Long Rest. You can also use any spell slots you have to cast the spell.'),
         ],
       }),
       race({
-        id: 'gnome-rock-2024', name: 'Rock Gnome',
+        id: 'gnome-rock-2024', name: 'Rock Gnome', addsSpells: spells(['Mending', 1], ['Prestidigitation', 1]),
         traits: [
           T("Artificer's Lore", 'You know the Mending and Prestidigitation cantrips.'),
           T('Tinker', 'You can spend 10 minutes casting Prestidigitation to create a Tiny clockwork device (AC 5, 1 HP), such as a toy, fire starter, or music box. When you create the device, you determine its function by choosing one effect from Prestidigitation; the device produces that effect whenever you or another creature takes a Bonus Action to activate it with a touch. You can have three such devices in existence at a time, and each falls apart 8 hours after its creation or when you dismantle it with a touch as a Utilize action.'),
@@ -345,7 +361,8 @@ const RACES_2024: RaceDefinition[] = [
     ],
   }),
   top('srd2024', {
-    id: 'tiefling-2024', name: 'Tiefling', setsSenses: darkvision(60), subraceLabel: 'Legacy',
+    id: 'tiefling-2024', name: 'Tiefling', sizeChoices: ['Medium', 'Small'], setsSpeed: 30, setsSenses: darkvision(60),
+    addsSpells: spells(['Thaumaturgy', 1]), subraceLabel: 'Legacy',
     traits: [
       HUMANOID,
       DARKVISION(60),
@@ -399,6 +416,29 @@ export function raceById(id: string): RaceDefinition | undefined {
 }
 
 const applicable = (trait: RaceTrait) => trait.category !== undefined && trait.category !== 'property';
+
+/**
+ * The senses a race with its sub-race grants, one per type: a sub-race's
+ * longer range replaces the race's (the Drow's Darkvision of 120 feet).
+ */
+export function raceSenses(race: RaceDefinition, subrace?: RaceDefinition): SenseEntry[] {
+  const senses: SenseEntry[] = [];
+  for (const sense of [...race.setsSenses, ...(subrace?.setsSenses ?? [])]) {
+    const at = senses.findIndex((s) => s.type === sense.type);
+    if (at < 0) senses.push({ ...sense });
+    else if ((sense.range ?? 0) > (senses[at]!.range ?? 0)) senses[at] = { ...sense };
+  }
+  return senses;
+}
+
+/** The fixed ability score increases of a race and its sub-race, added together. */
+export function raceAbilityIncreases(race: RaceDefinition, subrace?: RaceDefinition): Partial<Record<AbilityField, number>> {
+  const total: Partial<Record<AbilityField, number>> = {};
+  for (const source of [race.abilityIncreases, subrace?.abilityIncreases]) {
+    for (const [field, amount] of Object.entries(source ?? {}) as Array<[AbilityField, number]>) total[field] = (total[field] ?? 0) + amount;
+  }
+  return total;
+}
 
 /** The race's traits then the sub-race's, without traits that are never applied. */
 export function raceTraitPreview(race: RaceDefinition, subrace?: RaceDefinition): RaceTrait[] {

@@ -44,6 +44,16 @@ fs::path runtime_program(const std::optional<fs::path>& executable) {
   return "node";
 }
 
+fs::path installed_resource_dir(const fs::path& executable) {
+  return executable.parent_path().parent_path() / "share" / "wyrmhold";
+}
+
+std::optional<std::string> app_data_dir_under(const std::optional<std::string>& user_data_dir,
+                                              std::string_view identifier) {
+  if (!user_data_dir || user_data_dir->empty() || identifier.empty()) return std::nullopt;
+  return (fs::path(*user_data_dir) / identifier).string();
+}
+
 std::optional<fs::path> data_directory(const std::optional<std::string>& app_data_dir,
                                        const std::optional<std::string>& home) {
   if (app_data_dir && is_valid_utf8(*app_data_dir) &&

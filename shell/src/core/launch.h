@@ -29,6 +29,14 @@ std::optional<fs::path> first_existing(const std::vector<fs::path>& candidates);
 // `node` next to the executable when it is there, else the bare name for a search-path lookup.
 fs::path runtime_program(const std::optional<fs::path>& executable);
 
+// Where an installed executable finds its resources: PREFIX/bin/program -> PREFIX/share/wyrmhold.
+fs::path installed_resource_dir(const fs::path& executable);
+
+// The per-application data directory: the identifier under the user's data directory,
+// or none when either is missing (an empty identifier would name the data directory itself).
+std::optional<std::string> app_data_dir_under(const std::optional<std::string>& user_data_dir,
+                                              std::string_view identifier);
+
 // The sandboxed per-application directory when there is one, else ~/.wyrmhold.
 std::optional<fs::path> data_directory(const std::optional<std::string>& app_data_dir,
                                        const std::optional<std::string>& home);

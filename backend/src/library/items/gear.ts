@@ -5,6 +5,9 @@ import { itemRecord } from './record';
 
 type GearRow = [name: string, cost: string, weight: number | '', description?: string];
 
+/** Pack contents the 2014 rules never price: listed so a DM can hand them out, without a cost. */
+const packPart = (pack: string, what = '') => `${what}Comes in the ${pack}; not sold on its own.`;
+
 const ARCANE = 'An arcane focus: a spellcasting focus for sorcerers, warlocks and wizards.';
 const DRUIDIC = 'A druidic focus: a spellcasting focus for druids.';
 const HOLY = 'A holy symbol: a spellcasting focus for clerics and paladins.';
@@ -58,6 +61,10 @@ const GEAR_2014: GearRow[] = [
   ['Hammer', '1 gp', 3],
   ['Hammer, Sledge', '2 gp', 10],
   ["Healer's Kit", '5 gp', 3, 'Has ten uses; as an action, expend one use to stabilize a creature at 0 hit points without a Wisdom (Medicine) check.'],
+  ['Disguise Kit', '25 gp', 3, 'Cosmetics, hair dye and small props for disguises that change your physical appearance. Proficiency adds your proficiency bonus to ability checks made to create a visual disguise.'],
+  ['Forgery Kit', '15 gp', 5, 'Papers and parchments, pens and inks, seals and sealing wax, gold and silver leaf. Proficiency adds your proficiency bonus to ability checks made to create a physical forgery of a document.'],
+  ['Herbalism Kit', '5 gp', 3, 'Clippers, a mortar and pestle, pouches and vials. Proficiency adds your proficiency bonus to ability checks made to identify or apply herbs, and is needed to make antitoxin and potions of healing.'],
+  ["Poisoner's Kit", '50 gp', 2, 'Vials, chemicals and other equipment for making poisons. Proficiency adds your proficiency bonus to ability checks made to craft or use poisons.'],
   ['Amulet (Holy Symbol)', '5 gp', 1, HOLY],
   ['Emblem (Holy Symbol)', '5 gp', '', HOLY],
   ['Reliquary (Holy Symbol)', '5 gp', 2, HOLY],
@@ -115,6 +122,13 @@ const GEAR_2014: GearRow[] = [
   ["Explorer's Pack", '10 gp', '', 'A backpack, a bedroll, a mess kit, a tinderbox, 10 torches, 10 days of rations, a waterskin and 50 feet of hempen rope.'],
   ["Priest's Pack", '19 gp', '', 'A backpack, a blanket, 10 candles, a tinderbox, an alms box, 2 blocks of incense, a censer, vestments, 2 days of rations and a waterskin.'],
   ["Scholar's Pack", '40 gp', '', 'A backpack, a book of lore, a bottle of ink, an ink pen, 10 sheets of parchment, a little bag of sand and a small knife.'],
+  ['Alms Box', '', '', packPart("Priest's Pack")],
+  ['Block of Incense', '', '', packPart("Priest's Pack", 'The pack holds two. ')],
+  ['Censer', '', '', packPart("Priest's Pack")],
+  ['Vestments', '', '', packPart("Priest's Pack")],
+  ['Little Bag of Sand', '', '', packPart("Scholar's Pack")],
+  ['Small Knife', '', '', packPart("Scholar's Pack")],
+  ['String', '', '', packPart("Burglar's Pack", '10 feet of string. ')],
 ];
 
 const GEAR_2024: GearRow[] = [
@@ -160,6 +174,10 @@ const GEAR_2024: GearRow[] = [
   ['Flask', '2 cp', 1, 'Holds up to 1 pint.'],
   ['Grappling Hook', '2 gp', 4],
   ["Healer's Kit", '5 gp', 3, 'Has ten uses; expend one to stabilize an Unconscious creature at 0 hit points without a Wisdom (Medicine) check.'],
+  ['Disguise Kit', '25 gp', 3, 'Tool (Charisma). Utilize: apply makeup (DC 10). Craft: Costume.'],
+  ['Forgery Kit', '15 gp', 5, 'Tool (Dexterity). Utilize: mimic 10 or fewer words of someone else’s handwriting (DC 15), or duplicate a wax seal (DC 20).'],
+  ['Herbalism Kit', '5 gp', 3, 'Tool (Intelligence). Utilize: identify a plant (DC 15). Craft: Antitoxin, Potion of Healing.'],
+  ["Poisoner's Kit", '50 gp', 2, 'Tool (Intelligence). Utilize: detect a poisoned object (DC 10). Craft: Basic Poison.'],
   ['Amulet (Holy Symbol)', '5 gp', 1, HOLY],
   ['Emblem (Holy Symbol)', '5 gp', '', HOLY],
   ['Reliquary (Holy Symbol)', '5 gp', 2, HOLY],
@@ -194,6 +212,7 @@ const GEAR_2024: GearRow[] = [
   ['Sack', '1 cp', 0.5, 'Holds up to 30 pounds within 1 cubic foot.'],
   ['Shovel', '2 gp', 5],
   ['Signal Whistle', '5 cp', ''],
+  ['Spellbook', '50 gp', 3, 'A leather-bound tome with 100 blank vellum pages for recording spells; essential for wizards.'],
   ['Spikes, Iron', '1 gp', 5, 'A bundle of 10 spikes.'],
   ['Spyglass', '1,000 gp', 1, 'Objects viewed through it are magnified to twice their size.'],
   ['String', '1 sp', '', '10 feet of string.'],

@@ -1,6 +1,7 @@
 // The item library: every SRD item of both editions, assembled and checked
 // once. A broken entry stops the server at start rather than reaching a client.
 import { itemRecordProblem, type ItemRecord } from '../../../../frontend/protocol/items';
+import { withAliases } from './aliases';
 import { armorRecords } from './armor';
 import { gearRecords } from './gear';
 import { magicItemRecords } from './magic';
@@ -8,7 +9,11 @@ import { weaponRecords } from './weapons';
 
 export class ItemLibraryError extends Error {}
 
-/** Checks a whole library: each record sound, ids unique, names unique within an edition. */
+/**
+ * Checks a whole library: each record sound, ids unique, names unique within
+ * an edition, and no alias that is another item's name in the same edition
+ * (searching for that item would bring up the wrong one too).
+ */
 export function checkItemLibrary(items: readonly ItemRecord[]): void {
   const ids = new Set<string>();
   const names = new Set<string>();
@@ -21,13 +26,17 @@ export function checkItemLibrary(items: readonly ItemRecord[]): void {
     ids.add(item.id);
     names.add(key);
   }
+  for (const item of items) {
+    const taken = item.aliases.find((alias) => names.has(`${item.edition}:${alias.toLowerCase()}`));
+    if (taken) throw new ItemLibraryError(`Item "${item.name}" (${item.edition}) has the alias "${taken}", another item's name`);
+  }
 }
 
 let library: { items: readonly ItemRecord[]; json: string } | undefined;
 
 function load() {
   if (!library) {
-    const items = [...armorRecords(), ...weaponRecords(), ...gearRecords(), ...magicItemRecords()];
+    const items = withAliases([...armorRecords(), ...weaponRecords(), ...gearRecords(), ...magicItemRecords()]);
     checkItemLibrary(items);
     library = { items: Object.freeze(items.map((item) => Object.freeze(item))), json: JSON.stringify(items) };
   }

@@ -12,6 +12,7 @@ interface MagicExtras {
   only?: ItemEdition;
   name2024?: string;
   rarity2024?: ItemRarity;
+  attunement2024?: Attunement;
   description2024?: string;
   acBonus?: number;
   attackBonus?: number;
@@ -44,6 +45,9 @@ const ARCANE_CASTER = 'by a sorcerer, warlock, or wizard';
 const STAFF_CASTER = 'by a druid, sorcerer, warlock, or wizard';
 const WIDE_CASTER = 'by a bard, cleric, druid, sorcerer, warlock, or wizard';
 
+// One entry per bonus, not one per weapon or armour: thirty-odd "+1 Longsword"
+// style copies of each bonus would bury the rest of the browser, and the
+// base item is named when the DM hands the item out.
 const plus = (base: string, rarities: [ItemRarity, ItemRarity, ItemRarity], text: (n: number) => string, bonus: 'ac' | 'attack') =>
   rarities.map((rarity, i) => {
     const n = i + 1;
@@ -71,21 +75,32 @@ const spellScrolls: [string, string, ItemRarity, number, number, string?][] = [
   ['9th Level', 'Level 9', L, 19, 11],
 ];
 
-const ioun: [string, ItemRarity, string][] = [
-  ['Absorption', VR, 'As a reaction, cancel a spell of 4th level or lower that targets only you; the stone absorbs up to 20 levels of spells.'],
+// kind | rarity | effect | the 2024 effect where it differs
+const ioun: [string, ItemRarity, string, string?][] = [
+  ['Absorption', VR, 'As a reaction, cancel a spell of 4th level or lower that targets only you; the stone absorbs up to 20 levels of spells.',
+    'As a reaction, cancel a spell of level 4 or lower cast by a creature you can see; the stone burns out after canceling 20 levels of spells.'],
   ['Agility', VR, 'Your Dexterity score increases by 2, to a maximum of 20.'],
-  ['Awareness', R, 'You cannot be surprised while it orbits your head.'],
+  ['Awareness', R, 'You cannot be surprised while it orbits your head.', 'You have advantage on initiative rolls and Wisdom (Perception) checks.'],
   ['Fortitude', VR, 'Your Constitution score increases by 2, to a maximum of 20.'],
-  ['Greater Absorption', L, 'As a reaction, cancel a spell of 8th level or lower that targets only you; the stone absorbs up to 50 levels of spells.'],
+  ['Greater Absorption', L, 'As a reaction, cancel a spell of 8th level or lower that targets only you; the stone absorbs up to 50 levels of spells.',
+    'As a reaction, cancel a spell of level 8 or lower cast by a creature you can see; the stone burns out after canceling 20 levels of spells.'],
   ['Insight', VR, 'Your Wisdom score increases by 2, to a maximum of 20.'],
   ['Intellect', VR, 'Your Intelligence score increases by 2, to a maximum of 20.'],
   ['Leadership', VR, 'Your Charisma score increases by 2, to a maximum of 20.'],
   ['Mastery', L, 'Your proficiency bonus increases by 1.'],
   ['Protection', R, 'You gain a +1 bonus to AC.'],
   ['Regeneration', L, 'You regain 15 hit points at the end of each hour, provided you have at least 1 hit point.'],
-  ['Reserve', R, 'Stores up to 3 levels of spells cast into it, which you can cast from it.'],
+  ['Reserve', R, 'Stores up to 3 levels of spells cast into it, which you can cast from it.', 'Stores up to 4 levels of spells cast into it, which you can cast from it.'],
   ['Strength', VR, 'Your Strength score increases by 2, to a maximum of 20.'],
   ['Sustenance', R, 'You do not need to eat or drink.'],
+];
+
+// metal | rarity | 2014 berserkers | 2024 spirits | who can blow it safely
+const valhalla: [string, ItemRarity, string, number, string][] = [
+  ['Silver', R, '2d4 + 2', 2, ''],
+  ['Brass', R, '3d4 + 3', 3, 'proficiency with all simple weapons'],
+  ['Bronze', VR, '4d4 + 4', 4, 'proficiency with medium armor'],
+  ['Iron', L, '5d4 + 5', 5, 'proficiency with all martial weapons'],
 ];
 
 const figurines: [string, ItemRarity, string][] = [
@@ -110,12 +125,15 @@ const MAGIC: MagicRow[] = [
   m('Amulet of Proof against Detection and Location', U, true, 'While wearing it, you are hidden from divination magic: you cannot be targeted by it or perceived through magical scrying sensors.'),
   m('Amulet of the Planes', VR, true, 'As an action, name a location you are familiar with on another plane and make a DC 15 Intelligence check; on a success you cast plane shift, on a failure you and those within 15 feet travel to a random destination.'),
   m('Animated Shield', VR, true, 'As a bonus action, the shield animates for 1 minute, guarding you as if you wielded it and leaving your hands free.'),
-  m('Apparatus of the Crab', L, false, 'A sealed iron barrel that becomes a crab-like vehicle for two Medium crew, with levers that make it walk, swim and attack with its pincers. It has AC 20 and 200 hit points.', { only: '2014' }),
+  m('Apparatus of the Crab', L, false, 'A sealed iron barrel that holds two Medium or smaller creatures and becomes a crab-like vehicle, with levers that make it walk, swim and attack with its claws. It has AC 20 and 200 hit points.'),
   m('Armor of Invulnerability', L, true, 'You have resistance to nonmagical damage while you wear this plate armor. As an action, you become immune to nonmagical damage for 10 minutes; this can be used again at the next dawn.'),
   m('Armor of Resistance', R, true, 'You have resistance to one type of damage, fixed when the armor is made, while you wear it.'),
   m('Armor of Vulnerability', R, true, 'Cursed. You have resistance to one of bludgeoning, piercing or slashing damage and vulnerability to the other two while you wear it.'),
   m('Arrow-Catching Shield', R, true, 'You gain a +2 bonus to AC against ranged attacks in addition to the shield\'s normal bonus, and can become the target of a ranged attack aimed at a creature within 5 feet of you.'),
-  m('Arrow of Slaying', VR, false, 'Made to slay one kind of creature. A creature of that kind hit by it makes a DC 17 Constitution saving throw, taking an extra 6d10 piercing damage on a failure or half as much on a success. It then becomes nonmagical.', { only: '2014' }),
+  m('Arrow of Slaying', VR, false, 'Made to slay one kind of creature. A creature of that kind hit by it makes a DC 17 Constitution saving throw, taking an extra 6d10 piercing damage on a failure or half as much on a success. It then becomes nonmagical.', {
+    name2024: 'Ammunition of Slaying',
+    description2024: 'Made to slay one type of creature. A creature of that type damaged by it makes a DC 17 Constitution saving throw, taking an extra 6d10 force damage on a failure or half as much on a success. It then becomes nonmagical.',
+  }),
   m('Bag of Beans', R, false, 'Holds 3d4 dry beans; a bean planted in soil or water produces a random, sometimes dangerous, magical effect a minute later.'),
   m('Bag of Devouring', VR, false, 'Looks like a bag of holding but is the feeding orifice of an extradimensional creature that may devour what is put inside.'),
   m('Bag of Holding', U, false, 'Its interior space holds up to 500 pounds, not exceeding a volume of 64 cubic feet. The bag weighs 15 pounds regardless of its contents. Placing it inside another extradimensional space destroys both and opens a gate to the Astral Plane.', {
@@ -165,8 +183,8 @@ const MAGIC: MagicRow[] = [
   m('Dagger of Venom', R, false, 'A +1 dagger. Once per dawn it can be coated in poison for 1 minute: a creature hit makes a DC 15 Constitution saving throw or takes 2d10 poison damage and is poisoned for 1 minute.', { attackBonus: 1 }),
   m('Dancing Sword', VR, true, 'As a bonus action, toss the sword into the air: it hovers and attacks on its own for up to four of your bonus actions before returning.'),
   m('Decanter of Endless Water', U, false, 'Speak a command word to pour fresh or salt water: a stream of 1 gallon, a fountain of 5 gallons, or a geyser of 30 gallons in a 30-foot line that can knock creatures prone.'),
-  m('Deck of Illusions', U, false, 'A box of 34 cards; a card thrown up to 30 feet becomes the illusion of a creature until dispelled.', { only: '2014' }),
-  m('Deck of Many Things', L, false, 'A deck of 13 or 22 cards; drawing a card unleashes a powerful, unpredictable magical effect.', { only: '2014' }),
+  m('Deck of Illusions', U, false, 'A box of 34 cards; a card thrown up to 30 feet becomes the illusion of a creature until dispelled.'),
+  m('Deck of Many Things', L, false, 'A deck of 13 or 22 cards; drawing a card unleashes a powerful, unpredictable magical effect.', { name2024: 'Mysterious Deck' }),
   m('Defender', L, true, 'A +3 sword. On each of your turns you can move some or all of the bonus from attack and damage rolls to your AC until your next turn.', { attackBonus: 3 }),
   m('Demon Armor', VR, true, 'Cursed plate armor: +1 bonus to AC, you understand Abyssal, and its gauntlets make your unarmed strikes magic weapons dealing 1d8 slashing damage with a +1 bonus to attack and damage rolls.', { acBonus: 1 }),
   m('Dimensional Shackles', R, false, 'Shackles that fit a Small to Large creature and stop it from moving by extradimensional travel, such as teleportation.'),
@@ -198,8 +216,15 @@ const MAGIC: MagicRow[] = [
   m('Gloves of Missile Snaring', U, true, 'When a ranged weapon attack hits you, use your reaction to reduce the damage by 1d10 + your Dexterity modifier; reduced to 0, you can catch the missile.'),
   m('Gloves of Swimming and Climbing', U, true, 'Climbing and swimming cost you no extra movement, and you gain a +5 bonus to Strength (Athletics) checks made to climb or swim.'),
   m('Goggles of Night', U, false, 'You have darkvision out to 60 feet; if you already have darkvision, its range increases by 60 feet.'),
-  m('Hammer of Thunderbolts', L, true, 'A +1 maul. Attunement unlocks more: with a belt of giant strength and gauntlets of ogre power it can slay giants and release thunderclaps.', { attackBonus: 1 }),
-  m('Handy Haversack', R, false, 'Two side pouches each hold up to 20 pounds within 2 cubic feet; the central pouch holds up to 80 pounds within 8 cubic feet. It always weighs 5 pounds, and the item you want is always on top.', { weight: 5 }),
+  // The 2014 hammer needs attunement only for its Giant's Bane; the 2024 one needs it outright.
+  m('Hammer of Thunderbolts', L, false, 'A +1 maul. Attunement unlocks more: with a belt of giant strength and gauntlets of ogre power it can slay giants and release thunderclaps.', {
+    attackBonus: 1,
+    attunement2024: true,
+  }),
+  m('Handy Haversack', R, false, 'Two side pouches each hold up to 20 pounds within 2 cubic feet; the central pouch holds up to 80 pounds within 8 cubic feet. It always weighs 5 pounds, and the item you want is always on top.', {
+    weight: 5,
+    description2024: 'Two side pouches each hold up to 200 pounds within 25 cubic feet; the central pouch holds up to 500 pounds within 64 cubic feet. It always weighs 5 pounds, and the item you want is always on top.',
+  }),
   m('Hat of Disguise', U, true, 'You can cast disguise self at will while wearing it.'),
   m('Headband of Intellect', U, true, 'Your Intelligence score is 19 while you wear this headband. It has no effect if your Intelligence is already 19 or higher.'),
   m('Helm of Brilliance', VR, true, 'Set with diamonds, rubies, fire opals and opals whose gems let you cast daylight, fireball, prismatic spray and wall of fire, and make your weapons burn with fire.'),
@@ -208,16 +233,23 @@ const MAGIC: MagicRow[] = [
   m('Helm of Teleportation', R, true, 'Has 3 charges, regaining 1d3 at dawn. Spend 1 to cast teleport.'),
   m('Holy Avenger', L, 'by a paladin', 'A +3 sword. Fiends and undead hit take an extra 2d10 radiant damage, and you project an aura that gives you and your allies advantage on saving throws against spells and other magical effects.', { attackBonus: 3 }),
   m('Horn of Blasting', R, false, 'Blown as an action, it deals 5d6 thunder damage in a 30-foot cone (DC 15 Constitution saving throw for half; deafened for 1 minute on a failure). Each use has a 20 percent chance to make it explode for 10d6 fire damage.'),
-  m('Horn of Valhalla (Silver)', R, false, 'Blown, it summons 2d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days.'),
-  m('Horn of Valhalla (Brass)', R, false, 'Blown, it summons 3d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days. Only those proficient with all simple weapons can use it safely.'),
-  m('Horn of Valhalla (Bronze)', VR, false, 'Blown, it summons 4d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days. Only those proficient with medium armor can use it safely.'),
-  m('Horn of Valhalla (Iron)', L, false, 'Blown, it summons 5d4 spirit berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days. Only those proficient with all martial weapons can use it safely.'),
+  ...valhalla.map(([metal, rarity, berserkers, spirits, requirement]) => {
+    const safely = requirement ? ` Only those with ${requirement} can use it safely; others are attacked by the spirits.` : '';
+    return m(`Horn of Valhalla (${metal})`, rarity, false, `Blown, it summons ${berserkers} berserkers from Valhalla who fight for you for 1 hour; usable again after 7 days.${safely}`, {
+      description2024: `Blown, it summons ${spirits} berserker spirits from Ysgard who fight for you for 1 hour; usable again after 7 days.${safely}`,
+    });
+  }),
   m('Horseshoes of a Zephyr', VR, false, 'A creature wearing all four floats just above the ground, crossing liquid and unstable surfaces without leaving tracks and ignoring difficult terrain.'),
   m('Horseshoes of Speed', R, false, 'A creature wearing all four has its walking speed increased by 30 feet.'),
   m('Immovable Rod', U, false, 'Press its button and it is fixed in place, holding up to 8,000 pounds; a creature can move it up to 10 feet with a DC 30 Strength check.'),
   m('Instant Fortress', R, false, 'A metal cube that grows into a tower 20 feet on a side and 30 feet high, with arrow slits, a door that opens to your command, and a crenellated battlement.'),
-  ...ioun.map(([kind, rarity, text]) => m(`Ioun Stone (${kind})`, rarity, true, `${text} It orbits your head while attuned.`, kind === 'Protection' ? { acBonus: 1 } : {})),
-  m('Iron Bands of Binding', R, false, 'Thrown at a Huge or smaller creature within 60 feet, the sphere becomes bands that restrain it; a DC 20 Strength check breaks free. Usable again at the next dawn.', { only: '2014' }),
+  ...ioun.map(([kind, rarity, text, text2024]) =>
+    m(`Ioun Stone (${kind})`, rarity, true, `${text} It orbits your head while attuned.`, {
+      ...(text2024 ? { description2024: `${text2024} It orbits your head while attuned.` } : {}),
+      ...(kind === 'Protection' ? { acBonus: 1 } : {}),
+    }),
+  ),
+  m('Iron Bands of Binding', R, false, 'Thrown at a Huge or smaller creature within 60 feet, the sphere becomes bands that restrain it; a DC 20 Strength check breaks free. Usable again at the next dawn.', { name2024: 'Iron Bands' }),
   m('Iron Flask', L, false, 'Can trap a creature from another plane that fails a DC 17 Wisdom saving throw, and release it to serve you.'),
   m('Javelin of Lightning', U, false, 'Thrown with its command word, it becomes a 5-foot-wide line of lightning up to 120 feet: each creature in the line takes 4d6 lightning damage (DC 13 Dexterity saving throw for half), and the target takes the javelin\'s damage plus 4d6 lightning. Usable again at the next dawn.'),
   m('Lantern of Revealing', U, false, 'Lit, it burns 6 hours on 1 pint of oil, shedding bright light in a 30-foot radius and dim light for an additional 30 feet; invisible creatures and objects are visible in its bright light.'),
@@ -243,7 +275,7 @@ const MAGIC: MagicRow[] = [
   m('Oil of Etherealness', R, false, 'Rubbed over a creature, it gives the effect of the etherealness spell for 1 hour.'),
   m('Oil of Sharpness', VR, false, 'Applied to a slashing or piercing weapon or ammunition, the weapon becomes magical with a +3 bonus to attack and damage rolls for 1 hour.'),
   m('Oil of Slipperiness', U, false, 'Rubbed over a creature, it gives the effect of freedom of movement for 8 hours; poured on the ground, it acts as the grease spell for 8 hours.'),
-  m('Orb of Dragonkind', ART, true, 'One of the ancient dragon orbs, holding the essence of an evil dragon. It can call and control dragons and casts several spells from its charges.', { only: '2014' }),
+  m('Orb of Dragonkind', ART, true, 'One of the ancient dragon orbs, holding the essence of an evil dragon. It can call and control dragons and casts several spells from its charges.', { name2024: 'Dragon Orb' }),
   m('Pearl of Power', U, CASTER, 'As an action, recover one expended spell slot of 3rd level or lower; usable again at the next dawn.'),
   m('Periapt of Health', U, false, 'You are immune to contracting any disease while you wear it.'),
   m('Periapt of Proof against Poison', R, false, 'Poisons have no effect on you: you are immune to the poisoned condition and to poison damage.'),
@@ -326,7 +358,7 @@ const MAGIC: MagicRow[] = [
   m('Staff of Healing', R, 'by a bard, cleric, or druid', 'Has 10 charges, regaining 1d6 + 4 at dawn: cure wounds (1 charge per spell level, up to 4th), lesser restoration (2), mass cure wounds (5).'),
   m('Staff of Power', VR, ARCANE_CASTER, 'A +2 quarterstaff that also gives a +2 bonus to AC, saving throws and spell attack rolls. Has 20 charges, regaining 2d8 + 4 at dawn, for spells such as cone of cold, fireball and wall of force; it can be broken in a retributive strike.', { attackBonus: 2, acBonus: 2 }),
   m('Staff of Striking', VR, true, 'A +3 quarterstaff with 10 charges, regaining 1d6 + 4 at dawn. On a hit, spend up to 3 charges to deal an extra 1d6 force damage per charge.', { attackBonus: 3 }),
-  m('Staff of Swarming Insects', VR, WIDE_CASTER, 'Has 10 charges, regaining 1d6 + 4 at dawn: a swarm of insects that heavily obscures the area around you (1), giant insect (4), insect plague (5).'),
+  m('Staff of Swarming Insects', R, WIDE_CASTER, 'Has 10 charges, regaining 1d6 + 4 at dawn: a swarm of insects that heavily obscures the area around you (1), giant insect (4), insect plague (5).'),
   m('Staff of the Magi', L, ARCANE_CASTER, 'A +2 quarterstaff. You have advantage on saving throws against spells, and it can absorb spells aimed at you. Has 50 charges, regaining 4d6 + 2 at dawn, for many spells; it can be broken in a retributive strike.', { attackBonus: 2 }),
   m('Staff of the Python', U, 'by a cleric, druid, or warlock', 'Thrown to the ground, it becomes a giant constrictor snake under your command until it dies or you turn it back into a staff.'),
   m('Staff of the Woodlands', R, 'by a druid', 'A +2 quarterstaff that also gives a +2 bonus to spell attack rolls. Has 10 charges, regaining 1d6 + 4 at dawn, for nature spells; it can become a great tree.', { attackBonus: 2 }),
@@ -365,6 +397,7 @@ const MAGIC: MagicRow[] = [
   ),
   m('Wand of Web', U, CASTER, 'Has 7 charges, regaining 1d6 + 1 at dawn. Spend 1 to cast web (save DC 15).'),
   m('Wand of Wonder', R, CASTER, 'Has 7 charges, regaining 1d6 + 1 at dawn. Spend 1 to produce a random effect, from a harmless shower of butterflies to a fireball.'),
+  m('Weapon of Warning', U, true, 'While it is within your reach and you are attuned to it, you and allies within 30 feet of you have advantage on initiative rolls, and each of you sleeping naturally wakes when combat begins.', { only: '2024' }),
   m('Well of Many Worlds', L, false, 'A fine black cloth that, unfolded on a surface, opens a two-way portal to another world or plane until folded again.'),
   m('Wind Fan', U, false, 'As an action, cast gust of wind (save DC 13) with it; each further use before the next dawn has a cumulative 20 percent chance of tearing it.'),
   m('Winged Boots', U, true, 'You have a flying speed equal to your walking speed for up to 4 hours, and regain 2 hours of flight for every 12 hours they go unused.'),
@@ -380,7 +413,10 @@ function attunement2024(text: string): string {
 
 function magicRecord(edition: ItemEdition, row: MagicRow): ItemRecord {
   const late = edition === '2024';
-  const attunementText = typeof row.attunement === 'string' ? row.attunement : '';
+  const attunement = late ? (row.attunement2024 ?? row.attunement) : row.attunement;
+  const attunementText = typeof attunement === 'string' ? attunement : '';
+  // An item renamed by the 2024 rules is found by either name in both.
+  const otherName = row.only || row.name2024 === undefined || row.name2024 === row.name ? undefined : late ? row.name : row.name2024;
   return itemRecord({
     name: late ? (row.name2024 ?? row.name) : row.name,
     item_type: 'magic_item',
@@ -391,8 +427,9 @@ function magicRecord(edition: ItemEdition, row: MagicRow): ItemRecord {
     description: late ? (row.description2024 ?? row.description) : row.description,
     attack_bonus_misc: row.attackBonus ?? 0,
     ac_bonus: row.acBonus ?? null,
-    attunement: row.attunement !== false,
+    attunement: attunement !== false,
     attunement_req: late ? attunement2024(attunementText) : attunementText,
+    aliases: otherName ? [otherName] : [],
   });
 }
 

@@ -42,6 +42,7 @@ export function itemRecord({ name, item_type, edition, ...fields }: ItemFields):
     ac_bonus: null,
     attunement: false,
     attunement_req: '',
+    aliases: [],
     ...fields,
   };
 }

@@ -6,7 +6,7 @@ import {
   updateToken,
   type TokenRow,
 } from '../../store/elements';
-import { toFiniteNumber } from '../../../../frontend/protocol/coerce';
+import { toFiniteNumber } from '../../../../frontend/shared/coerce';
 import { CREATURE_SIZES } from '../../../../frontend/rules/creature';
 import { abilityModifierOf } from '../../../../frontend/rules/derive';
 import { creatureById } from '../../store/creatures';

@@ -7,7 +7,8 @@
 #include <atomic>
 #include <iostream>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "core/launch.h"
+#include "platform/gtk/glib_ptr.h"
 #include "platform/posix/process.h"
 
 namespace wyrmhold::shell {
@@ -38,12 +39,22 @@ class WindowHost final : public Window {
     run_script(script);
   }
 
+  // The host outlives neither its widgets' signals nor they it: handlers that
+  // point at this host are disconnected when the host goes first.
+  ~WindowHost() override { disconnect(); }
+
   void attach(GtkWidget* window, WebKitWebView* view) {
     window_ = window;
     view_ = view;
   }
+  void connect(gpointer instance, const char* signal, GCallback handler) {
+    handlers_.push_back({instance, g_signal_connect(instance, signal, handler, this)});
+  }
   GtkWidget* widget() const { return window_; }
+  // Called from the window's "destroy": the window and its view are still alive
+  // there, so every handler pointing at this host can be disconnected safely.
   void detach() {
+    disconnect();
     window_ = nullptr;
     view_ = nullptr;
   }
@@ -62,8 +73,20 @@ class WindowHost final : public Window {
                                         nullptr, nullptr);
   }
 
+  void disconnect() {
+    for (const auto& [instance, id] : std::exchange(handlers_, {})) {
+      if (g_signal_handler_is_connected(instance, id)) g_signal_handler_disconnect(instance, id);
+    }
+  }
+
+  struct Handler {
+    gpointer instance;
+    gulong id;
+  };
+
   App::Impl& app_;
   std::string label_;
+  std::vector<Handler> handlers_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool page_ready_ = false;
@@ -90,19 +113,17 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   const EmbeddedAsset* asset = find_asset(impl.config.assets, path ? path : "/");
   auto content = asset ? decompress(*asset) : Result<std::string>(Error{"not found"});
   if (!content) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s: %s", path ? path : "",
-                                content.error().message.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    auto error = GErrorPtr::adopt(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s: %s",
+                                              path ? path : "", content.error().message.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   auto body = std::make_unique<std::string>(std::move(content.value()));
   const std::size_t size = body->size();
   const void* bytes_data = body->data();
-  GBytes* bytes =
-      g_bytes_new_with_free_func(bytes_data, size, destroy_closure<std::string>, body.release());
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  auto bytes = GBytesPtr::adopt(
+      g_bytes_new_with_free_func(bytes_data, size, destroy_closure<std::string>, body.release()));
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   const std::string type(content_type_for(asset->path));
@@ -198,9 +219,9 @@ int App::run(AppConfig config) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     host->attach(window, view);
 
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), host.get());
-    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), host.get());
-    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), host.get());
+    host->connect(view, "load-changed", G_CALLBACK(on_load_changed));
+    host->connect(window, "delete-event", G_CALLBACK(on_delete_event));
+    host->connect(window, "destroy", G_CALLBACK(on_destroy));
 
     const std::string uri = cfg.scheme + "://localhost" + window_config.first_page;
     webkit_web_view_load_uri(view, uri.c_str());
@@ -251,13 +272,13 @@ Window* App::window(std::string_view label) {
 std::optional<std::filesystem::path> App::resource_dir() const {
   auto executable = posix::executable_path();
   if (!executable) return std::nullopt;
-  return executable->parent_path().parent_path() / "share" / "wyrmhold";
+  return installed_resource_dir(*executable);
 }
 
 std::optional<std::string> App::app_data_dir() const {
   const char* base = g_get_user_data_dir();
-  if (!base || impl_->config.identifier.empty()) return std::nullopt;
-  return (std::filesystem::path(base) / impl_->config.identifier).string();
+  return app_data_dir_under(base ? std::optional<std::string>(base) : std::nullopt,
+                            impl_->config.identifier);
 }
 
 void App::post(std::function<void()> task) {

@@ -1,10 +1,14 @@
 // The initiative order shared by `next_combat_turn` and the views' initiative
 // strips. Hidden tokens never take a visible turn.
 
-import { toBoolean, toFiniteNumber } from './coerce';
-import type { TokenRecord } from './records';
+import { toBoolean, toFiniteNumber } from '../shared/coerce';
 
-type Combatant = Pick<TokenRecord, 'in_combat' | 'initiative' | 'is_hidden'>;
+/** The token fields the order reads, as a map token record carries them. */
+interface Combatant {
+  in_combat: boolean;
+  initiative: number | null;
+  is_hidden: boolean;
+}
 
 /**
  * Tokens in combat and not hidden, highest initiative first; a missing

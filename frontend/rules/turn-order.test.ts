@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { TOKEN_DEFAULTS } from '../map/model/records';
-import type { TokenRecord } from './records';
+import { TOKEN_DEFAULTS, type TokenRecord } from '../map/model/records';
 import { combatants, currentCombatant, nextTurn } from './turn-order';
 
 // Notation: name:initiative, with "h" for hidden and "o" for out of combat;
