@@ -44,7 +44,9 @@ test: build
 
 bench: build
 	node bench/startup.mjs
+	node bench/seed-start.mjs
 	node bench/relay.mjs
+	node bench/import-latency.mjs
 	node bench/bundle-size.mjs
 	node bench/vision.mjs
 	npm run build:testbed -w frontend

@@ -289,4 +289,14 @@ describe('landing page', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  it('the footer credits the built-in SRD 5.1 content as its licence asks, the same text the server serves', async () => {
+    const { page } = await openFreshLanding();
+    // Inside the page's main region a footer has no landmark role of its own.
+    const footer = page.locator('footer.attribution');
+    const served = await (await fetch(`${backend.url}/api/attribution`)).json();
+    assert.equal(await footer.textContent(), served.content[0].text);
+    await footer.getByRole('link', { name: 'https://creativecommons.org/licenses/by/4.0/legalcode' }).waitFor();
+    await page.close();
+  });
 });

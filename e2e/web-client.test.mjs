@@ -69,13 +69,57 @@ describe('web client', () => {
     assert.equal(look.theme, '#0c1d3a');
     // Requested as print media, switched to all media once loaded: it never blocks the first paint.
     const html = await (await fetch(`${backend.url}/`)).text();
-    assert.match(html, /<link[^>]*id="web-fonts"[^>]*media="print"[^>]*onload="this.media='all'"/);
+    assert.match(html, /<link[^>]*id="web-fonts"[^>]*media="print"/);
     assert.match(look.fontsHref, /family=Cinzel.*family=Crimson\+Pro.*display=swap/);
     assert.equal(look.headingFont, 'Cinzel, "Palatino Linotype", Georgia, serif');
     assert.equal(look.textFont, '"Crimson Pro", Georgia, serif');
     assert.equal(look.background, 'rgb(26, 26, 46)');
     assert.equal(look.overflow, 'hidden');
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('switches the font sheet to the screen once the font service answers', async (t) => {
+    // No offline worker: page.route must see the font request.
+    const own = await launchChromium({ serviceWorkers: 'block' });
+    t.after(() => own.close());
+    const { page, errors } = await own.newPage();
+    await page.route(/^https:\/\/fonts\.googleapis\.com\//, (route) =>
+      route.fulfill({ contentType: 'text/css', body: ':root { --font-sheet: loaded; }' }),
+    );
+    await page.goto(`${backend.url}/`);
+    await page.locator('#root h1').waitFor();
+    await page.waitForFunction(() => document.getElementById('web-fonts').media === 'all');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--font-sheet')), 'loaded');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('runs only scripts of its own origin: an injected inline script is refused', async () => {
+    const res = await fetch(`${backend.url}/play`);
+    const policy = res.headers.get('content-security-policy');
+    assert.match(policy, /(^|; )script-src 'self'(;|$)/);
+    assert.equal(res.headers.get('x-content-type-options'), 'nosniff');
+
+    const { page, errors } = await browser.newPage();
+    await page.goto(`${backend.url}/`);
+    await page.locator('#root h1').waitFor();
+    const outcome = await page.evaluate(async () => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      const inline = document.createElement('script');
+      inline.textContent = 'window.__inlineRan = true;';
+      document.head.append(inline);
+      const handler = document.createElement('img');
+      handler.setAttribute('onerror', 'window.__handlerRan = true;');
+      handler.src = 'data:,not-an-image';
+      document.body.append(handler);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      return { inline: window.__inlineRan ?? false, handler: window.__handlerRan ?? false, violations };
+    });
+    assert.deepEqual(outcome, { inline: false, handler: false, violations: ['script-src-elem', 'script-src-attr'] });
+    // The refusals are the only console errors.
+    assert.ok(errors.length >= 2 && errors.every((e) => /Content Security Policy/.test(e)), errors.join('\n'));
     await page.close();
   });
 

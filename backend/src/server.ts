@@ -1,15 +1,16 @@
 import { randomInt } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { readConfig, ConfigError } from './config';
+import { DataDirError, prepareDataDir as prepareDataFolders } from './data-dir';
 import { createHttpApp } from './http/app';
 import { createLogger, errorMessage, type Logger } from './log';
 import { serverUrls } from './net';
-import { LoginThrottle } from './auth/throttle';
-import { cookieSecret } from './auth/dm-cookie';
+import { CodeThrottle, LoginThrottle } from './auth/throttle';
+import { cookieSecret, ownerKey } from './auth/dm-cookie';
+import { isLoopback, ownerRule } from './auth/owner';
 import { creatureRoutes } from './http/creatures';
 import { homebrewRoutes } from './http/homebrew';
 import { itemLibraryRoutes } from './http/item-library';
@@ -20,7 +21,7 @@ import { pluginRoutes } from './http/plugins';
 import { soundRoutes } from './http/sounds';
 import { spellRoutes } from './http/spells';
 import { TERRAIN_IMPORT_PATH, terrainRoutes } from './http/terrain';
-import { versionRoutes } from './http/version';
+import { attributionRoutes, versionRoutes } from './http/version';
 import { aiRoutes } from './http/ai';
 import { settingsRoutes } from './http/settings';
 import { spellScanRoutes } from './http/spell-scan';
@@ -29,13 +30,15 @@ import { DEFAULT_SRD_BASE_URL } from './ai/srd';
 import { aiSettingsStore } from './store/ai-settings';
 import { syncPluginFolders } from './plugins/sync';
 import { attachRealtime } from './realtime/server';
+import { runImportsInPlace } from './imports/run';
 import { checkpoint, openDatabase, SchemaTooNewError, type Db } from './store/db';
+import { DEFAULT_SEED_DIR, placeSeededImage, seedAtStart } from './library/srd/seed';
 
 export { readConfig, ConfigError, DEFAULT_PORT } from './config';
 export { CLIENT_ROUTES } from './http/app';
 export { createLogger } from './log';
 export { lanAddresses, serverUrls } from './net';
-export { LoginThrottle } from './auth/throttle';
+export { CodeThrottle, LoginThrottle } from './auth/throttle';
 export { openDatabase, schemaVersion, SchemaTooNewError } from './store/db';
 export { MIGRATIONS } from './store/migrations';
 export { concentrationCheck, concentrationDc } from './realtime/concentration';
@@ -55,6 +58,9 @@ export interface ServerOptions {
   masterPassword?: string;
   now?: () => Date;
   throttle?: LoginThrottle;
+  codeThrottle?: CodeThrottle;
+  /** Which peer addresses sit at the owner's machine; loopback unless set (tests play a device on the network). */
+  isOwnerAddress?: (address: string) => boolean;
   /** Largest accepted sound upload in bytes. */
   maxSoundBytes?: number;
   /** Largest accepted plugin archive in bytes. */
@@ -65,6 +71,10 @@ export interface ServerOptions {
   srdBaseUrl?: string;
   /** Largest PDF accepted for a spell scan, in bytes. */
   maxScanPdfBytes?: number;
+  /** Where the built-in library seed lives (the build writes it beside the bundle); false: do not seed at this start. */
+  builtinSeed?: string | false;
+  /** Parse imports on the event loop rather than in the import worker: only for measuring the difference. */
+  importsInPlace?: boolean;
 }
 
 export interface GameServer {
@@ -79,42 +89,46 @@ const DEFAULT_PORTRAIT = path.resolve(__dirname, '../assets/default_player.png')
 
 /** The folders the server stores files in, and the default portrait players start with. */
 export function prepareDataDir(dataDir: string): void {
-  for (const dir of ['uploads/creatures', 'uploads/maps', 'sounds/ambient', 'plugins']) {
-    mkdirSync(path.join(dataDir, dir), { recursive: true });
-  }
-  const portrait = path.join(dataDir, 'uploads', 'creatures', 'default_player.png');
-  if (!existsSync(portrait)) copyFileSync(DEFAULT_PORTRAIT, portrait);
+  prepareDataFolders(dataDir, DEFAULT_PORTRAIT);
 }
 
 export function createServer(options: ServerOptions): GameServer {
   const { port, host = '0.0.0.0', webRoot, logger, dataDir } = options;
   const now = options.now ?? (() => new Date());
   prepareDataDir(dataDir);
-  const db = openDatabase(path.join(dataDir, 'wyrmhold.db'));
+  runImportsInPlace(options.importsInPlace ?? false);
+  const dbFile = path.join(dataDir, 'wyrmhold.db');
+  const seedDir = options.builtinSeed ?? DEFAULT_SEED_DIR;
+  if (seedDir !== false) placeSeededImage(seedDir, dbFile);
+  const db = openDatabase(dbFile);
   const throttle = options.throttle ?? new LoginThrottle();
+  const codeThrottle = options.codeThrottle ?? new CodeThrottle();
   const masterPassword = options.masterPassword || undefined;
 
+  if (seedDir !== false) seedAtStart(db, seedDir, now().toISOString(), logger);
   const secret = cookieSecret(db);
+  const owner = ownerRule({ cookieSecret: secret, ownerKey: ownerKey(secret, masterPassword), isOwnerAddress: options.isOwnerAddress ?? isLoopback });
   const aiSettings = aiSettingsStore(db, dataDir);
   const aiTimeouts = { ...DEFAULT_AI_TIMEOUTS, ...options.aiTimeouts };
   const srdBaseUrl = options.srdBaseUrl || DEFAULT_SRD_BASE_URL;
   const pluginsDir = path.join(dataDir, 'plugins');
   syncPluginFolders(db, pluginsDir, logger, now().toISOString());
   const api = [
-    sessionRoutes({ db, throttle, cookieSecret: secret, masterPassword, now }),
+    sessionRoutes({ db, throttle, codeThrottle, cookieSecret: secret, ownerKey: owner.key, masterPassword, now }),
     mapRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     creatureRoutes({ db, dataDir, cookieSecret: secret, logger, now }),
     homebrewRoutes({ db, cookieSecret: secret, logger, now }),
     soundRoutes({ db, dataDir, cookieSecret: secret, logger, maxSoundBytes: options.maxSoundBytes }),
     languageRoutes({ db }),
     versionRoutes(),
+    attributionRoutes(),
     terrainRoutes({ db, dataDir, cookieSecret: secret, logger }),
     spellRoutes({ db, cookieSecret: secret, logger, now }),
     itemLibraryRoutes(),
-    pluginRoutes({ db, cookieSecret: secret, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
-    spellScanRoutes({ db, dataDir, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now, maxPdfBytes: options.maxScanPdfBytes }),
-    settingsRoutes({ db, cookieSecret: secret, logger, aiSettings }),
-    aiRoutes({ db, cookieSecret: secret, logger, aiSettings, timeouts: aiTimeouts }),
+    pluginRoutes({ db, cookieSecret: secret, owner, logger, pluginsDir, now, maxArchiveBytes: options.maxPluginBytes }),
+    spellScanRoutes({ db, dataDir, cookieSecret: secret, owner, logger, aiSettings, timeouts: aiTimeouts, srdBaseUrl, now, maxPdfBytes: options.maxScanPdfBytes }),
+    settingsRoutes({ db, cookieSecret: secret, owner, logger, aiSettings }),
+    aiRoutes({ db, cookieSecret: secret, owner, logger, aiSettings, timeouts: aiTimeouts }),
   ];
   const ownJsonBodies = [TERRAIN_IMPORT_PATH];
   const httpServer = http.createServer(createHttpApp({ webRoot, logger, dataDir, api, ownJsonBodies }));
@@ -122,6 +136,8 @@ export function createServer(options: ServerOptions): GameServer {
     db,
     logger,
     throttle,
+    codeThrottle,
+    cookieSecret: secret,
     masterPassword,
     now: () => now().getTime(),
     randomInt: (min, max) => randomInt(min, max + 1),
@@ -177,13 +193,6 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
     process.exit(1);
   }
 
-  try {
-    mkdirSync(config.dataDir, { recursive: true });
-  } catch (err) {
-    logger.error('cannot create the data directory', { dataDir: config.dataDir, error: errorMessage(err) });
-    process.exit(1);
-  }
-
   const host = '0.0.0.0';
   let server: GameServer;
   try {
@@ -195,8 +204,14 @@ export async function main(env: NodeJS.ProcessEnv = process.env): Promise<void> 
       dataDir: config.dataDir,
       masterPassword: env.DM_MASTER_PASSWORD,
       srdBaseUrl: env.VTT_SRD_URL?.trim() || undefined,
+      // For measuring a start without the seed; the next normal start seeds.
+      builtinSeed: env.VTT_SRD_SEED === 'off' ? false : undefined,
     });
   } catch (err) {
+    if (err instanceof DataDirError) {
+      logger.error('cannot write the data directory', { dataDir: config.dataDir, directory: err.directory, error: err.message });
+      process.exit(1);
+    }
     const known = err instanceof SchemaTooNewError;
     logger.error('cannot open the database', { dataDir: config.dataDir, error: errorMessage(err) });
     process.exit(known ? 2 : 1);

@@ -58,7 +58,7 @@ const DRAKE_ANSWER = [
 ].join('\n');
 
 describe('AI settings', () => {
-  it('only the DM reads and writes them; keys are sealed at rest and never logged', async (t) => {
+  it('only the DM reads and writes them; keys are sealed at rest, never answered and never logged', async (t) => {
     const g = await game(t);
     const value = { provider: 'openai', baseUrl: 'https://api.openai.com', apiKey: KEY, model: 'gpt-4o', imageEnabled: true, imageProvider: 'stability', imageBaseUrl: '', imageApiKey: IMAGE_KEY, unknown: 'dropped' };
     for (const as of [null, 'wyrmhold_dm_1=forged']) {
@@ -67,9 +67,10 @@ describe('AI settings', () => {
     }
     assert.deepEqual((await g.send('GET', '/api/settings/ai_config')).body, {}, 'nothing stored yet');
     assert.equal((await g.send('PUT', '/api/settings/ai_config', { json: { value } })).status, 204);
-    const { body } = await g.send('GET', '/api/settings/ai_config');
-    assert.equal(body.value.apiKey, KEY);
-    assert.equal(body.value.imageApiKey, IMAGE_KEY);
+    const { body, text } = await g.send('GET', '/api/settings/ai_config');
+    assert.deepEqual([body.value.apiKey, body.value.imageApiKey], ['', ''], 'keys are write-only');
+    assert.deepEqual(body.keys, { apiKey: { set: true, last4: 'cdef' }, imageApiKey: { set: true, last4: '9876' } });
+    assert.ok(!text.includes(KEY) && !text.includes(IMAGE_KEY));
     assert.equal(body.value.imageWidth, 768, 'missing fields take their defaults');
     assert.equal('unknown' in body.value, false);
 

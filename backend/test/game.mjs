@@ -15,7 +15,11 @@ export function silentLogger() {
   return { entries, info: record('info'), warn: record('warn'), error: record('error') };
 }
 
-/** A running server for test `t`, closed and removed when it ends. */
+/**
+ * A running server for test `t`, closed and removed when it ends. Its libraries
+ * start empty unless the test passes `builtinSeed` (a seed folder, or undefined
+ * for the one the build wrote).
+ */
 export async function startGame(t, options = {}) {
   const dataDir = options.dataDir ?? makeTempDir();
   const webRoot = makeTempDir();
@@ -27,6 +31,7 @@ export async function startGame(t, options = {}) {
     dataDir,
     logger: silentLogger(),
     masterPassword: MASTER,
+    builtinSeed: false,
     ...options,
   });
   await server.listen();
@@ -43,8 +48,9 @@ export async function startGame(t, options = {}) {
     base,
     db: server.db,
     dataDir,
-    connect() {
-      const socket = io(base, { forceNew: true, reconnection: false, transports: ['websocket'] });
+    /** A new socket; `options` add to the client's (extraHeaders to send a cookie, say). */
+    connect(options = {}) {
+      const socket = io(base, { forceNew: true, reconnection: false, transports: ['websocket'], ...options });
       sockets.push(socket);
       return socket;
     },

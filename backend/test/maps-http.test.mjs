@@ -39,6 +39,13 @@ function storedFiles(game) {
 }
 const mapCount = (game) => game.db.prepare('SELECT COUNT(*) AS n FROM maps').get().n;
 
+/** What is left of received exports once the answer went out; their removal follows the answer. */
+async function leftoverExports(game) {
+  const dir = path.join(game.dataDir, 'incoming');
+  for (let i = 0; i < 50 && readdirSync(dir).length > 0; i++) await new Promise((resolve) => setTimeout(resolve, 20));
+  return readdirSync(dir);
+}
+
 function seedElements(db, mapId) {
   const now = new Date().toISOString();
   db.prepare("INSERT INTO walls (map_id, type, points) VALUES (?, 'polygon', '[1,2,3,4,5,6]')").run(mapId);
@@ -346,6 +353,7 @@ describe('map export import over HTTP', () => {
       [[200, 200, 150, 300, '#336699', false], [50, 50, 75, 150, '#abcdef', false]],
     );
     assert.deepEqual((await send(game.base, 'GET', `/api/maps?session_id=${sessionId}`)).body, [map]);
+    assert.deepEqual(await leftoverExports(game), []);
   });
 
   it('refuses a malformed or image-less export, or a sender who is not the DM, and stores nothing', async (t) => {
@@ -372,6 +380,7 @@ describe('map export import over HTTP', () => {
         assert.equal(game.db.prepare(`SELECT COUNT(*) AS n FROM ${table}`).get().n, 0, `${label}: ${table}`);
       }
       assert.deepEqual(storedFiles(game), [], label);
+      assert.deepEqual(await leftoverExports(game), [], label);
     }
   });
 });

@@ -57,7 +57,7 @@ describe('joining', () => {
     const cases = [
       [{ sessionCode: 'NOPE42', role: 'player', name: 'Ana' }, 'Session not found'],
       [{ sessionCode: body.session_code, role: 'dm', name: 'Game Master', dmPassword: 'wrong' }, 'Invalid DM password'],
-      [{ sessionCode: body.session_code, role: 'dm', name: 'Game Master' }, 'Invalid join request'],
+      [{ sessionCode: body.session_code, role: 'dm', name: 'Game Master' }, 'Invalid DM password'],
       [{ sessionCode: body.session_code, role: 'wizard', name: 'Ana' }, 'Invalid join request'],
       [{ sessionCode: body.session_code, role: 'player', name: '' }, 'Invalid join request'],
       [null, 'Invalid join request'],

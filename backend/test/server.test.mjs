@@ -170,3 +170,32 @@ describe('createServer', () => {
     await assert.rejects(fetch(`http://127.0.0.1:${port}/`));
   });
 });
+
+describe('response headers', () => {
+  it('marks stored files nosniff and gives the client pages a script policy of their own origin', async (t) => {
+    const { startGame } = await import('./game.mjs');
+    const game = await startGame(t);
+    writeTree(game.dataDir, {
+      // Stored files whose bytes a browser might sniff into a page.
+      'uploads/maps/0123456789abcdef0123456789abcdef.png': '<html><script>alert(1)</script></html>',
+      'sounds/ambient/rain.ogg': '<html><script>alert(1)</script></html>',
+      'sounds/effects/door.mp3': 'ID3',
+    });
+    for (const p of ['/uploads/maps/0123456789abcdef0123456789abcdef.png', '/sounds/ambient/rain.ogg', '/sounds/effects/door.mp3', '/uploads/nothing.png']) {
+      const res = await fetch(game.base + p);
+      assert.equal(res.headers.get('x-content-type-options'), 'nosniff', p);
+      assert.equal(res.headers.get('content-security-policy'), null, p);
+    }
+    for (const p of ['/', '/dm?code=ABC', '/index.html', '/no-such-page']) {
+      const res = await fetch(game.base + p, { headers: { Accept: 'text/html' } });
+      assert.equal(res.status, 200, p);
+      const policy = Object.fromEntries(
+        res.headers.get('content-security-policy').split('; ').map((d) => [d.split(' ')[0], d.split(' ').slice(1).join(' ')]),
+      );
+      assert.equal(policy['script-src'], "'self'", p);
+      assert.equal(policy['default-src'], "'self'", p);
+      assert.equal(policy['object-src'], "'none'", p);
+      assert.match(policy['connect-src'], /^'self' ws: wss:$/, p);
+    }
+  });
+});

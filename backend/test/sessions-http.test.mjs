@@ -136,17 +136,28 @@ describe('password guessing', () => {
     assert.ok((await join(game, body.session_code, 'dm', 'Game Master', 'correct horse')).joined.state);
   });
 
-  it('doubles the wait with each further failure, up to a cap', () => {
+  it('doubles the wait with each further failure, up to a cap, per session and per address', () => {
     let clock = 0;
-    const throttle = new LoginThrottle(() => clock, { freeFailures: 2, baseLockMs: 1000, maxLockMs: 5000, windowMs: 60_000 });
+    const throttle = new LoginThrottle(() => clock, { freeFailures: 2, addressFreeFailures: 4, baseLockMs: 1000, maxLockMs: 5000, windowMs: 60_000 });
     const waits = [];
     for (let i = 0; i < 6; i++) {
-      throttle.fail('10.0.0.9');
-      waits.push(throttle.retryAfter('10.0.0.9'));
+      const attempt = throttle.begin('10.0.0.9', 'session:1');
+      waits.push(attempt.ok ? 0 : attempt.retryAfterMs);
+      if (i < 5) clock += attempt.ok ? 0 : attempt.retryAfterMs;
     }
-    assert.deepEqual(waits, [0, 0, 1000, 2000, 4000, 5000]);
-    assert.equal(throttle.retryAfter('10.0.0.10'), 0, 'other addresses are not affected');
-    throttle.succeed('10.0.0.9');
-    assert.equal(throttle.retryAfter('10.0.0.9'), 0);
+    assert.deepEqual(waits, [0, 0, 0, 1000, 0, 2000], 'two free failures, then a wait before each further one');
+    assert.ok(throttle.begin('10.0.0.10', 'session:1').ok, 'other addresses are not affected');
+    assert.ok(throttle.begin('::ffff:10.0.0.9', 'session:1').ok === false, 'one address however it is written');
+
+    // A success clears its own pair only.
+    const other = throttle.begin('10.0.0.9', 'session:2');
+    assert.ok(other.ok);
+    other.succeed();
+    const again = throttle.begin('10.0.0.9', 'session:1');
+    assert.equal(again.ok, false, 'the success at session 2 did not clear session 1');
+
+    // Failures are forgotten after the window without another.
+    clock += 62_000;
+    assert.ok(throttle.begin('10.0.0.9', 'session:1').ok);
   });
 });

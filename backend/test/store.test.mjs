@@ -50,7 +50,7 @@ describe('database', () => {
 
   it("keeps a token's owner when its column takes the record's name", (t) => {
     const file = path.join(tempDir(t), 'wyrmhold.db');
-    const before = MIGRATIONS.filter((m) => m.version < 8);
+    const before = MIGRATIONS.filter((m) => m.version < 9);
     const old = openDatabase(file, before);
     old.prepare("INSERT INTO sessions (code, name, dm_password_hash, created_at) VALUES ('AB12CD', 'S', 'h', 'now')").run();
     old.prepare("INSERT INTO tokens (session_id, name, owner_name, is_player, created_at) VALUES (1, 'Ana', 'toString', 1, 'now')").run();

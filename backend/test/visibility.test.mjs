@@ -82,6 +82,8 @@ async function secretTable(t) {
     mapId,
     `${SECRET}-caption`,
   );
+  // A store failure on demand: a wall of this type cannot be written.
+  db.exec("CREATE TRIGGER refuse_ledges BEFORE INSERT ON walls WHEN NEW.type = 'ledge' BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
   const creatureId = seedCreature(db, sessionId, { name: 'Ana the Bold' });
   db.prepare("UPDATE creatures SET concentrating_on = 'Bless' WHERE id = ?").run(creatureId);
 
@@ -164,6 +166,7 @@ function walk(s) {
     [dm, 'delete_wall', (db) => ({ wallId: lastId(db, 'walls') }), 'wall_deleted'],
     [dm, 'add_wall', { mapId, type: 'line', points: [0, 0, 10, 0] }, 'wall_added'],
     [dm, 'clear_walls', { mapId }, 'walls_cleared'],
+    [dm, 'add_wall', { mapId, type: 'ledge', points: [0, 0, 10, 0] }, 'request_failed'],
     [dm, 'add_door', { mapId, style: 'standard', points: [0, 0, 20, 0] }, 'door_added'],
     [bo, 'toggle_door', (db) => ({ doorId: lastId(db, 'doors') }), 'door_toggled'],
     [dm, 'flip_door_dir', (db) => ({ doorId: lastId(db, 'doors') }), 'door_dir_flipped'],
@@ -289,7 +292,7 @@ describe('what players and spectators receive', () => {
     await Promise.all(gone);
 
     assert.deepEqual(
-      logger.entries.filter((e) => e.level !== 'info'),
+      logger.entries.filter((e) => e.level !== 'info' && e.error !== 'injected failure'),
       [],
       'every step was accepted and delivered',
     );

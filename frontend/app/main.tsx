@@ -6,7 +6,10 @@ import { getSharedSocket } from '../protocol/socket';
 import { routes } from './routes';
 import { pluginRegistry } from '../plugins/registry';
 import { ServicesContext, type AppServices } from './services';
+import { applyWebFonts } from './web-fonts';
 import './global.css';
+
+applyWebFonts(document);
 
 const container = document.getElementById('root');
 if (!container) throw new Error('index.html has no #root element');

@@ -21,8 +21,16 @@ describe('tab order', () => {
     ['not an array', { map: 1 }, DEFAULT],
     ['an empty array', [], DEFAULT],
     ['session, map, an unknown id', ['session', 'map', 'plugin:dice'], DEFAULT],
-    ['a dragged order', ['tokens', 'map'], ['tokens', 'map', 'library', 'terrain', 'spells', 'items', 'origins', 'markers', 'treasure', 'handouts', 'session']],
-    ['duplicates and non-strings', ['items', 'items', 3, null, 'map'], ['items', 'map', 'library', 'terrain', 'spells', 'origins', 'tokens', 'markers', 'treasure', 'handouts', 'session']],
+    [
+      'a dragged order',
+      ['tokens', 'map'],
+      ['tokens', 'map', 'library', 'terrain', 'spells', 'items', 'origins', 'markers', 'treasure', 'handouts', 'session'],
+    ],
+    [
+      'duplicates and non-strings',
+      ['items', 'items', 3, null, 'map'],
+      ['items', 'map', 'library', 'terrain', 'spells', 'origins', 'tokens', 'markers', 'treasure', 'handouts', 'session'],
+    ],
   ])('%s', (_, stored, expected) => {
     expect(tabOrderFrom(stored)).toEqual(expected);
   });

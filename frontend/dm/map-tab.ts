@@ -93,8 +93,20 @@ export interface ClearAction {
 export const CLEAR_ACTIONS: readonly ClearAction[] = [
   { kind: 'walls', event: 'clear_walls', label: (n) => `Clear All Walls (${n})`, confirm: 'Clear all walls on this map?', needsMap: true },
   { kind: 'doors', event: 'clear_doors', label: (n) => `Clear All Doors (${n})`, confirm: 'Clear all doors on this map?', needsMap: true },
-  { kind: 'lights', event: 'clear_lights', label: (n) => `Clear All Lights (${n})`, confirm: 'Clear all light sources on this map?', needsMap: true },
-  { kind: 'zones', event: 'clear_magical_darkness', label: (n) => `Clear All Darkness/Fog (${n})`, confirm: 'Clear all magical darkness zones?', needsMap: false },
+  {
+    kind: 'lights',
+    event: 'clear_lights',
+    label: (n) => `Clear All Lights (${n})`,
+    confirm: 'Clear all light sources on this map?',
+    needsMap: true,
+  },
+  {
+    kind: 'zones',
+    event: 'clear_magical_darkness',
+    label: (n) => `Clear All Darkness/Fog (${n})`,
+    confirm: 'Clear all magical darkness zones?',
+    needsMap: false,
+  },
 ];
 
 /** The clear buttons to show: those with something to clear. */

@@ -47,7 +47,12 @@ export function loadTabOrder(store: KeyValueStore | null): readonly BuiltInTabId
 }
 
 /** The order after a drag; stored when it changed. */
-export function moveTab(store: KeyValueStore | null, order: readonly BuiltInTabId[], dragged: string, target: string): readonly BuiltInTabId[] {
+export function moveTab(
+  store: KeyValueStore | null,
+  order: readonly BuiltInTabId[],
+  dragged: string,
+  target: string,
+): readonly BuiltInTabId[] {
   if (!isBuiltIn(dragged) || !isBuiltIn(target)) return order;
   const next = reorderIds(order, dragged, target);
   if (next !== order) writeItem(store, TAB_ORDER_KEY, JSON.stringify(next));

@@ -22,10 +22,14 @@ const BRIEF = { name: 'Imp', cr: '1', creature_type: 'Fiend', size: 'tiny', appe
 const GENERATE = { provider: 'lmstudio' as const, baseUrl: 'http://h:1234', apiKey: '', model: '', promptData: BRIEF };
 
 describe('AI requests', () => {
-  it('reads the stored settings over the defaults, and nothing when none are stored', async () => {
-    server.answer = json(200, { value: { provider: 'ollama', apiKey: 'k', imageWidth: 'wide' } });
+  it('reads the stored settings over the defaults with the key hints, and nothing when none are stored', async () => {
+    server.answer = json(200, { value: { provider: 'ollama', apiKey: '', imageWidth: 'wide' }, keys: { apiKey: { set: true, last4: 'cdef' }, imageApiKey: { set: 'yes' } } });
     const stored = await getAiSettings({ origin });
-    expect(stored).toEqual({ ok: true, status: 200, data: { ...AI_SETTINGS_DEFAULTS, provider: 'ollama', apiKey: 'k' } });
+    expect(stored).toEqual({
+      ok: true,
+      status: 200,
+      data: { settings: { ...AI_SETTINGS_DEFAULTS, provider: 'ollama' }, keys: { apiKey: { set: true, last4: 'cdef' }, imageApiKey: { set: false } } },
+    });
     server.answer = json(200, {});
     expect(await getAiSettings({ origin })).toEqual({ ok: true, status: 200, data: undefined });
   });

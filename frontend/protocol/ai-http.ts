@@ -1,7 +1,7 @@
 // Requests of the AI settings and the AI endpoints. Same conventions as ./http;
 // the failure texts are the ones the DM console and player console show.
 
-import { readAiSettings, type AiSettings, type ImageProvider, type TextProvider } from './ai-settings';
+import { readAiKeyHints, readAiSettings, type AiKeyHints, type AiSettings, type ImageProvider, type TextProvider } from './ai-settings';
 import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpFailure, type HttpResult, type RequestOptions } from './http';
 
@@ -76,12 +76,22 @@ async function send(path: string, body: unknown, options: RequestOptions): Promi
 const errorText = (data: unknown): string | undefined =>
   isPlainObject(data) && typeof data.error === 'string' && data.error.trim() !== '' ? data.error : undefined;
 
-/** The stored settings record (keys included, for the DM), or undefined when the server holds none. */
-export async function getAiSettings(options: RequestOptions = {}): Promise<HttpResult<AiSettings | undefined>> {
+/** The stored settings as the owner reads them: the keys blank, with hints of what is set. */
+export interface StoredAiSettings {
+  settings: AiSettings;
+  keys: AiKeyHints;
+}
+
+/**
+ * The stored settings record, or undefined when the server holds none. Keys
+ * are write-only: saving with a blank key keeps the stored one, null removes it.
+ */
+export async function getAiSettings(options: RequestOptions = {}): Promise<HttpResult<StoredAiSettings | undefined>> {
   const result = await requestJson('/api/settings/ai_config', options);
   if (!result.ok) return result;
-  const value = isPlainObject(result.data) ? result.data.value : undefined;
-  return { ok: true, status: result.status, data: isPlainObject(value) ? readAiSettings(value) : undefined };
+  const answer = isPlainObject(result.data) ? result.data : {};
+  if (!isPlainObject(answer.value)) return { ok: true, status: result.status, data: undefined };
+  return { ok: true, status: result.status, data: { settings: readAiSettings(answer.value), keys: readAiKeyHints(answer.keys) } };
 }
 
 export async function saveAiSettings(settings: AiSettings, options: RequestOptions = {}): Promise<HttpResult<undefined>> {

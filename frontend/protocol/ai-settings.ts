@@ -38,6 +38,27 @@ export interface AiSettings {
 }
 
 export const AI_SECRET_FIELDS = ['apiKey', 'imageApiKey'] as const;
+export type AiSecretField = (typeof AI_SECRET_FIELDS)[number];
+
+/**
+ * What the game server shows of a stored key, which it never sends: whether
+ * one is set and, for a long one, its last four characters.
+ */
+export interface AiKeyHint {
+  set: boolean;
+  last4?: string;
+}
+export type AiKeyHints = Record<AiSecretField, AiKeyHint>;
+
+/** The key hints of an answer; anything unreadable counts as no key set. */
+export function readAiKeyHints(value: unknown): AiKeyHints {
+  const raw = isPlainObject(value) ? value : {};
+  const hint = (entry: unknown): AiKeyHint => {
+    if (!isPlainObject(entry) || entry.set !== true) return { set: false };
+    return typeof entry.last4 === 'string' && entry.last4.length <= 4 ? { set: true, last4: entry.last4 } : { set: true };
+  };
+  return { apiKey: hint(raw.apiKey), imageApiKey: hint(raw.imageApiKey) };
+}
 
 export interface TextProviderInfo {
   id: TextProvider;

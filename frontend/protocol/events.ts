@@ -10,6 +10,7 @@ import type {
   CurrencyReceivedPayload,
   DiceRolledPayload,
   ErrorPayload,
+  RequestFailedPayload,
   HandoutReceivedPayload,
   MeasureBroadcastPayload,
   PluginEventPayload,
@@ -162,6 +163,7 @@ export const ClientEvent = {
 export const ServerEvent = {
   SessionJoined: 'session_joined',
   Error: 'error',
+  RequestFailed: 'request_failed',
   SessionCodeChanged: 'session_code_changed',
   UsersUpdated: 'users_updated',
   UserColorChanged: 'user_color_changed',
@@ -262,6 +264,7 @@ export type ServerEventsListed = Assert<SameKeys<ServerEventName, keyof ServerTo
 export interface ServerToClientEvents {
   session_joined: (payload: SessionJoinedPayload) => void;
   error: (payload: ErrorPayload) => void;
+  request_failed: (payload: RequestFailedPayload) => void;
   session_code_changed: (payload: SessionCodeChangedPayload) => void;
   users_updated: (payload: UsersUpdatedPayload) => void;
   user_color_changed: (payload: UserColorChangedPayload) => void;

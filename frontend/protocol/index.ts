@@ -14,4 +14,5 @@ export * from './ai-http';
 export * from './spell-scan-http';
 export * from './items';
 export * from './items-http';
+export * from './attribution';
 export * from './item-search';

@@ -4,6 +4,7 @@
 
 import { isPlainObject, toBoolean, toFiniteNumber } from '../shared/coerce';
 import type { JsonObject } from '../shared/json';
+import type { ClientEventName } from './schemas';
 import {
   normaliseDefaultSpawnPoint,
   normaliseDmMarker,
@@ -266,6 +267,15 @@ export interface SessionJoinedPayload {
 }
 
 export interface ErrorPayload {
+  message: string;
+}
+
+/**
+ * To the sender only: its request was accepted but could not be stored, so
+ * nothing changed and nothing was broadcast. `event` names the request.
+ */
+export interface RequestFailedPayload {
+  event: ClientEventName;
   message: string;
 }
 

@@ -22,6 +22,9 @@ const accepted: Array<[ClientEventName, string, unknown, unknown]> = [
   ['join_session', 'spectator at the longest code and name',
     { sessionCode: long(16, 'Z'), role: 'spectator', name: long(64) },
     { sessionCode: long(16, 'Z'), role: 'spectator', name: long(64) }],
+  ['join_session', 'dm without password, proved by the login cookie',
+    { sessionCode: 'A1', role: 'dm', name: 'GM' },
+    { sessionCode: 'A1', role: 'dm', name: 'GM' }],
   ['join_session', 'dm password of 256 characters',
     { sessionCode: 'A', role: 'dm', name: 'GM', dmPassword: long(256) },
     { sessionCode: 'A', role: 'dm', name: 'GM', dmPassword: long(256) }],
@@ -90,8 +93,6 @@ cyclic.self = cyclic;
 // event, what the case shows, payload
 const rejected: Array<[ClientEventName, string, unknown]> = [
   ...mapRejected,
-  ['join_session', 'dm without password', { sessionCode: 'A1', role: 'dm', name: 'GM' }],
-  ['join_session', 'dm with empty password', { sessionCode: 'A1', role: 'dm', name: 'GM', dmPassword: '' }],
   ['join_session', 'dm password of 257 characters', { sessionCode: 'A1', role: 'dm', name: 'GM', dmPassword: long(257) }],
   ['join_session', 'blank name', { sessionCode: 'A1', role: 'player', name: '   ' }],
   ['join_session', 'name of 65 characters', { sessionCode: 'A1', role: 'player', name: long(65) }],

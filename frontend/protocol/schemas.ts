@@ -81,7 +81,8 @@ const noPayload = z.union([z.undefined(), z.object({})]).transform(() => undefin
 const joinFields = { sessionCode, name: userName };
 
 const joinSession = z.discriminatedUnion('role', [
-  z.object({ ...joinFields, role: z.literal('dm'), dmPassword: z.string().min(1).max(LIMITS.passwordLength) }),
+  // The DM's login cookie, sent with the socket's handshake, may stand in for the password.
+  z.object({ ...joinFields, role: z.literal('dm'), dmPassword: z.string().max(LIMITS.passwordLength).optional() }),
   // Other roles never carry a password; a stray one is stripped.
   z.object({ ...joinFields, role: z.enum(['player', 'spectator']) }),
 ]);

@@ -105,6 +105,8 @@ const aboutTerrain = { kind: 'terrain' } as const;
 export const EVENT_AUDIENCE: { readonly [E in ServerEventName]: EventRule<E> } = Object.freeze({
   session_joined: { roles: ALL },
   error: { roles: ALL },
+  // To the sender of a request that could not be stored, about that request only.
+  request_failed: { roles: ALL },
   session_code_changed: { roles: ALL },
   users_updated: { roles: DM },
   user_color_changed: { roles: ALL },

@@ -28,11 +28,20 @@ export const DEFAULT_SPECIAL_SENSE_RANGE = 60;
 export interface SenseEntry {
   type: SenseType | string;
   range?: number;
+  /** What the range leaves out, such as "(blind beyond this radius)". */
+  note?: string;
 }
 
 export interface TraitEntry {
   name: string;
   desc: string;
+  /** Actions with an attack roll: the whole bonus to hit. */
+  attack_bonus?: number;
+  /** The damage the action deals, as its text states it. */
+  damage_entries?: DamageEntry[];
+  /** Actions that call for a saving throw: its DC and ability code. */
+  save_dc?: number;
+  save_ability?: string;
   /** Provenance tag of the build step that added it. */
   __source?: string;
 }
@@ -128,6 +137,8 @@ export interface CreatureRecord extends Saves, Skills {
   speed_swim: number;
   speed_burrow: number;
   speed_climb: number;
+  /** The creature can hover while flying; absent means it cannot. */
+  speed_hover?: boolean;
   initiative_bonus: number;
   proficiency_bonus: number;
   concentrating_on: string;
@@ -345,7 +356,7 @@ const NUMBER_FIELDS = new Set<string>([
   ...SAVES.map((s) => s.field), ...SKILL_FIELDS,
 ]);
 const BOOLEAN_FIELDS = new Set<string>([
-  'is_player_character', 'shield_equipped', 'prof_light_armor', 'prof_medium_armor', 'prof_heavy_armor',
+  'is_player_character', 'shield_equipped', 'speed_hover', 'prof_light_armor', 'prof_medium_armor', 'prof_heavy_armor',
   'prof_shields', 'heroic_inspiration',
 ]);
 const JSON_FIELDS = new Set<string>([

@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { clampNumber, commitNumberText, fileMatchesAccept, fileRefusal, formatBytes, reorderIds, rovingIndex, trappedFocusIndex } from './logic';
+import {
+  clampNumber,
+  commitNumberText,
+  fileMatchesAccept,
+  fileRefusal,
+  formatBytes,
+  reorderIds,
+  rovingIndex,
+  trappedFocusIndex,
+} from './logic';
 
 const ORDER = ['map', 'library', 'terrain', 'session'] as const;
 

@@ -78,3 +78,21 @@ export function imageTargetOf(
   }
   return { provider, baseUrl, apiKey, model: bodyText(raw.model) };
 }
+
+export const AI_NOT_SET_UP = 'The AI provider is not set up yet: the owner of this installation sets it up.';
+
+/** The stored text model, for callers who may use the owner's settings but not name an address. */
+export const storedTextTarget = (stored: AiSettings): TextTarget => ({
+  provider: stored.provider,
+  baseUrl: stored.baseUrl,
+  apiKey: stored.apiKey,
+  model: stored.model,
+});
+
+/** The stored image model, likewise. */
+export const storedImageTarget = (stored: AiSettings): ImageTarget => ({
+  provider: stored.imageProvider,
+  baseUrl: stored.imageBaseUrl,
+  apiKey: stored.imageApiKey,
+  model: stored.imageModel,
+});

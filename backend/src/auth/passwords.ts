@@ -35,9 +35,14 @@ export function sameText(a: string, b: string): boolean {
   return timingSafeEqual(digest(a), digest(b));
 }
 
-/** The session's own password, or the master password of this installation. */
-export async function checkDmPassword(password: string, storedHash: string, masterPassword: string | undefined) {
-  const byMaster = masterPassword !== undefined && masterPassword !== '' && sameText(password, masterPassword);
+/** The session's own password, or the master password of this installation (`master`: the owner's). */
+export async function checkDmPassword(
+  password: string,
+  storedHash: string,
+  masterPassword: string | undefined,
+): Promise<{ valid: boolean; master: boolean }> {
+  const master = masterPassword !== undefined && masterPassword !== '' && sameText(password, masterPassword);
+  // The hash runs either way, so the answer takes as long whichever password it was.
   const bySession = await verifyPassword(password, storedHash);
-  return byMaster || bySession;
+  return { valid: master || bySession, master };
 }

@@ -8,6 +8,11 @@ export const MAX_SPELL_NAME = 200;
 const MAX_TEXT = 50_000;
 
 const text = (field: string) => z.string(`${field} must be text`).max(MAX_TEXT, `${field} is too long`).default('');
+/** Dice by spell slot or character level: {"3": "8d6", "4": "9d6"}. */
+const diceByLevel = (field: string) =>
+  z
+    .record(z.string().regex(/^(?:[1-9]|1[0-9]|20)$/, `${field} is keyed by level`), z.string(`${field} holds dice text`).max(100), `${field} must be an object`)
+    .optional();
 /** A spell's name as the library keeps it. */
 export const spellName = z
   .string('name must be text')
@@ -44,6 +49,14 @@ const spellBody = z.object(
     description: text('description'),
     allowed_classes: z.array(z.string('allowed_classes must be a list of class names').trim().min(1).max(100), 'allowed_classes must be a list of class names').max(100).default([]),
     source: z.string('source must be text').max(200).default(''),
+    // Optional: absent on spells that never had them.
+    concentration: z.boolean('concentration must be true or false').optional(),
+    ritual: z.boolean('ritual must be true or false').optional(),
+    higher_level: z.string('higher_level must be text').max(MAX_TEXT, 'higher_level is too long').optional(),
+    damage_at_slot_level: diceByLevel('damage_at_slot_level'),
+    damage_at_character_level: diceByLevel('damage_at_character_level'),
+    heal_at_slot_level: diceByLevel('heal_at_slot_level'),
+    srd_key: z.string('srd_key must be text').max(100).optional(),
     edition: z.enum(['', '2014', '2024'], 'edition must be "2014", "2024" or empty').default(''),
   },
   'Send the spell as a JSON object',
@@ -62,4 +75,39 @@ export function spellFields(value: unknown): SpellFields {
   if (!parsed.success) throw new FieldError(firstIssue(parsed.error));
   const { name, level, edition, ...rest } = parsed.data;
   return { name, level, edition, rest };
+}
+
+// Words kept lower case inside a spell name ("Protection from Evil and Good").
+const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'via', 'with']);
+
+const titleWord = (word: string, first: boolean) =>
+  word
+    .split(/([/-])/)
+    .map((part) => {
+      const lower = part.toLowerCase();
+      if (part === '/' || part === '-' || lower === '') return part;
+      if (!first && SMALL_WORDS.has(lower)) return lower;
+      return lower[0]!.toUpperCase() + lower.slice(1);
+    })
+    .join('');
+
+/** The name a spell most likely has, and why it differs from the stored one (no reasons: it looks right). */
+export function suggestSpellName(current: string): { suggested: string; reasons: string[] } {
+  const reasons: string[] = [];
+  let name = current;
+  if (/[\u2018\u2019\u02bc`]/.test(name)) {
+    reasons.push('Curly or odd apostrophe');
+    name = name.replace(/[\u2018\u2019\u02bc`]/g, "'");
+  }
+  // Recognition leaves digits, footnote marks and punctuation around names.
+  const cleaned = name.replace(/[^\p{L}\s'/-]/gu, ' ').replace(/^[\s'/-]+|[\s'/-]+$/g, '');
+  if (cleaned.replace(/\s+/g, ' ') !== name.trim().replace(/\s+/g, ' ')) reasons.push('Stray characters');
+  const spaced = cleaned.replace(/\s+/g, ' ').trim();
+  if (name !== name.trim().replace(/\s+/g, ' ') && !reasons.includes('Stray characters')) reasons.push('Extra spaces');
+  const titled = spaced
+    .split(' ')
+    .map((word, i) => titleWord(word, i === 0))
+    .join(' ');
+  if (titled !== spaced) reasons.push('Letter case');
+  return { suggested: titled, reasons };
 }

@@ -1,24 +1,28 @@
-// The AI endpoints: connection tests, stat block and portrait generation for
-// the DM (who names the provider and its address), and the player's portrait
-// generator, which only ever uses the DM's stored image settings.
+// The AI endpoints: connection tests (the owner's: they call the address the
+// request names), stat block and portrait generation for a DM (the owner may
+// name the provider and its address; any other DM uses the stored settings),
+// and the player's portrait generator, which only ever uses the stored image
+// settings.
 import express, { type Request, type Response } from 'express';
 import { isPlainObject, toBoolean } from '../../../frontend/shared/coerce';
 import { imageProviderReady, readAiSettings, type AiSettings } from '../../../frontend/protocol/ai-settings';
-import { bodyText, imageTargetOf, textTargetOf, type AiTimeouts } from '../ai/config';
+import { AI_NOT_SET_UP, bodyText, imageTargetOf, storedImageTarget, storedTextTarget, textTargetOf, type AiTimeouts } from '../ai/config';
 import { CreatureAnswerError, creatureFromAnswer, creatureMessages, readBrief } from '../ai/creature';
 import { generateImage, testImage, type ImageRequest, type ImageTarget } from '../ai/images';
 import { AiError, redact, type CallLimits } from '../ai/outbound';
 import { negativePrompt, portraitPrompt, tidyPrompt } from '../ai/portrait';
-import { chat, testText } from '../ai/text';
+import { chat, testText, type TextTarget } from '../ai/text';
+import type { OwnerRule } from '../auth/owner';
 import type { Logger } from '../log';
 import type { AiSettingsStore } from '../store/ai-settings';
 import type { Db } from '../store/db';
 import { HttpError, handle } from './common';
-import { dmGuard } from './dm-only';
+import { dmGuard, ownerGuard } from './dm-only';
 
 export interface AiRoutesDeps {
   db: Db;
   cookieSecret: Buffer;
+  owner: OwnerRule;
   logger: Logger;
   aiSettings: AiSettingsStore;
   timeouts: AiTimeouts;
@@ -51,6 +55,7 @@ function imageRequest(prompt: string, target: ImageTarget, body: { negativePromp
 export function aiRoutes(deps: AiRoutesDeps): express.Router {
   const { logger, aiSettings, timeouts } = deps;
   const requireDm = dmGuard(deps.db, deps.cookieSecret);
+  const requireOwner = ownerGuard(deps.db, deps.cookieSecret, deps.owner);
   const maxPlayerImages = deps.maxPlayerImages ?? 2;
   let playerImagesRunning = 0;
   const router = express.Router();
@@ -61,6 +66,21 @@ export function aiRoutes(deps: AiRoutesDeps): express.Router {
     res.once('close', () => controller.abort());
     return { timeoutMs, signal: controller.signal };
   }
+
+  /** The stored settings, for a DM who is not the owner and so names no address. */
+  function storedForDm(): AiSettings {
+    const stored = aiSettings.read();
+    if (!stored) throw new HttpError(409, AI_NOT_SET_UP);
+    return stored;
+  }
+
+  const textTarget = (req: Request, body: Record<string, unknown>): TextTarget =>
+    deps.owner.isOwner(req) ? textTargetOf(body, aiSettings.read()) : storedTextTarget(storedForDm());
+
+  const imageTarget = (req: Request, body: Record<string, unknown>): ImageTarget =>
+    deps.owner.isOwner(req)
+      ? imageTargetOf({ provider: body.provider, baseUrl: body.baseUrl, apiKey: body.apiKey, model: body.model }, aiSettings.read())
+      : storedImageTarget(storedForDm());
 
   /** Runs an outside call; its failure becomes the request's status and a clear text, logged without keys. */
   async function outside<T>(what: string, provider: string, secrets: string[], work: () => Promise<T>, slowHint = ''): Promise<T> {
@@ -81,7 +101,7 @@ export function aiRoutes(deps: AiRoutesDeps): express.Router {
   router.post(
     '/ai/test',
     handle(async (req, res) => {
-      requireDm(req);
+      requireOwner(req);
       const target = textTargetOf(jsonBody(req), aiSettings.read());
       const preview = await outside('text test', target.provider, [target.apiKey], () => testText(target, limitsFor(res, timeouts.testMs)));
       res.json({ preview });
@@ -91,7 +111,7 @@ export function aiRoutes(deps: AiRoutesDeps): express.Router {
   router.post(
     '/ai/test-image',
     handle(async (req, res) => {
-      requireDm(req);
+      requireOwner(req);
       const body = jsonBody(req);
       const target = imageTargetOf({ provider: body.provider, baseUrl: body.baseUrl, apiKey: body.apiKey, model: '' }, aiSettings.read());
       const result = await outside('image test', target.provider, [target.apiKey], () => testImage(target, limitsFor(res, timeouts.testMs)));
@@ -104,7 +124,7 @@ export function aiRoutes(deps: AiRoutesDeps): express.Router {
     handle(async (req, res) => {
       requireDm(req);
       const body = jsonBody(req);
-      const target = textTargetOf(body, aiSettings.read());
+      const target = textTarget(req, body);
       const brief = readBrief(body.promptData);
       const creature = await outside(
         'stat block',
@@ -126,7 +146,7 @@ export function aiRoutes(deps: AiRoutesDeps): express.Router {
     handle(async (req, res) => {
       requireDm(req);
       const body = jsonBody(req);
-      const target = imageTargetOf({ provider: body.provider, baseUrl: body.baseUrl, apiKey: body.apiKey, model: body.model }, aiSettings.read());
+      const target = imageTarget(req, body);
       const raw = bodyText(body.rawPrompt, MAX_PROMPT);
       const prompt = raw
         ? tidyPrompt(raw)

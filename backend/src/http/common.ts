@@ -4,15 +4,11 @@ import type { Request, Response } from 'express';
 import multer from 'multer';
 import { FieldError } from '../content/field-error';
 import { errorMessage } from '../log';
+import { byteSize } from './byte-size';
+import { HttpError } from './http-error';
+import { storageFailure } from '../store/failures';
 
-export class HttpError extends Error {
-  constructor(
-    readonly status: number,
-    message: string,
-  ) {
-    super(message);
-  }
-}
+export { HttpError };
 
 /**
  * Runs a route; an HttpError becomes its status and {error}, a refused field
@@ -36,8 +32,7 @@ export function positiveId(value: unknown): number | undefined {
   return id > 0 ? id : undefined;
 }
 
-export const byteSize = (bytes: number) =>
-  bytes >= 1024 * 1024 ? `${Math.floor(bytes / (1024 * 1024))} MB` : `${Math.floor(bytes / 1024)} KB`;
+export { byteSize };
 
 /** The error for a multipart body multer refused; `what` names it in the text ("request", "upload"). */
 export function uploadError(err: unknown, maxBytes: number, what: string): HttpError {
@@ -52,6 +47,8 @@ export function uploadError(err: unknown, maxBytes: number, what: string): HttpE
         return new HttpError(400, `The ${what} was refused: ${err.message}`);
     }
   }
+  const storage = storageFailure(err);
+  if (storage) return new HttpError(storage.status, storage.message);
   return new HttpError(400, `The ${what} could not be read: ${errorMessage(err)}`);
 }
 

@@ -12,7 +12,7 @@
 // bard grants it to another's character. Reads are open.
 import { randomBytes } from 'node:crypto';
 import { existsSync } from 'node:fs';
-import { mkdir, unlink, writeFile } from 'node:fs/promises';
+import { mkdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
@@ -34,6 +34,7 @@ import type { Db } from '../store/db';
 import { FieldError, formChanges, INSPIRATION_DIE, jsonChanges } from '../content/creature-fields';
 import { HttpError, byteSize, exportIds, handle, positiveId, uploadError } from './common';
 import { DM_REQUIRED } from './dm-only';
+import { writeNewFile } from '../store/files';
 
 export interface CreatureRoutesDeps {
   db: Db;
@@ -128,7 +129,7 @@ export function creatureRoutes(deps: CreatureRoutesDeps): express.Router {
     const imagePath = `creatures/${randomBytes(16).toString('hex')}.${info.ext}`;
     const file = path.join(uploadsDir, imagePath);
     await mkdir(path.dirname(file), { recursive: true });
-    await writeFile(file, bytes, { flag: 'wx' });
+    await writeNewFile(file, bytes);
     try {
       return store(imagePath);
     } catch (err) {

@@ -1,7 +1,7 @@
 // A session's maps over HTTP: list, image upload, rename, floor label, delete,
 // the map state bundle, and the import of a universal battle-map export.
 import { randomBytes } from 'node:crypto';
-import { mkdir, unlink, writeFile } from 'node:fs/promises';
+import { mkdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
@@ -9,7 +9,9 @@ import { z } from 'zod';
 import type { Participant } from '../../../frontend/protocol/visibility';
 import { hasAnyDmProof, hasDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
-import { Dd2vttError, parseDd2vtt } from '../media/dd2vtt';
+import { Dd2vttError } from '../media/dd2vtt';
+import { runImport } from '../imports/run';
+import { INCOMING_FOLDER } from '../data-dir';
 import { DEFAULT_MAX_PIXELS, ImageError, probeImage, type ImageInfo } from '../media/images';
 import type { Db } from '../store/db';
 import {
@@ -26,7 +28,8 @@ import {
   type NewMap,
 } from '../store/maps';
 import { HttpError, handle, positiveId, uploadError } from './common';
-import { DM_REQUIRED, sessionDmGuard } from './dm-only';
+import { DM_REQUIRED, requireSessionDm, sessionDmGuard } from './dm-only';
+import { writeNewFile } from '../store/files';
 
 export interface MapRoutesDeps {
   db: Db;
@@ -80,31 +83,29 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
   const now = deps.now ?? (() => new Date());
   const uploadsDir = path.join(dataDir, 'uploads');
   const router = express.Router();
-  const requireSessionDm = sessionDmGuard(db, cookieSecret);
+  /** The session named by a request's `session_id`, whose DM the request must prove to be. */
+  const dmSession = sessionDmGuard(db, cookieSecret);
 
   const multipart = multer({
     storage: multer.memoryStorage(),
     limits: { fileSize: maxBytes, files: 1, fields: 10, fieldSize: 64 * 1024, parts: 12 },
   });
 
+  // A map export streams to a file the import worker reads: its hundred megabytes never sit on the event loop.
+  const exportUpload = multer({
+    storage: multer.diskStorage({ destination: path.join(dataDir, INCOMING_FOLDER) }),
+    limits: { fileSize: maxBytes, files: 1, fields: 10, fieldSize: 64 * 1024, parts: 12 },
+  });
+
   /** Reads a multipart body with one file in `field`, after a first check that the sender is a DM at all. */
-  function receive(req: Request, res: Response, field: string): Promise<void> {
+  function receive(req: Request, res: Response, field: string, parser = multipart): Promise<void> {
     if (!hasAnyDmProof(req, cookieSecret, db)) return Promise.reject(new HttpError(403, DM_REQUIRED));
     if (!req.is('multipart/form-data')) {
       return Promise.reject(new HttpError(400, 'Send the file as multipart/form-data'));
     }
     return new Promise((resolve, reject) => {
-      multipart.single(field)(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'upload')) : resolve()));
+      parser.single(field)(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'upload')) : resolve()));
     });
-  }
-
-  /** The session named by `value`, which the request's DM proof must cover. */
-  function dmSession(req: Request, value: unknown): number {
-    const sessionId = positiveId(value);
-    if (sessionId === undefined) throw new HttpError(400, 'session_id is required');
-    if (!sessionExists(db, sessionId)) throw new HttpError(404, 'Session not found');
-    requireSessionDm(req, sessionId);
-    return sessionId;
   }
 
   function querySession(req: Request): number {
@@ -118,7 +119,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const mapId = positiveId(req.params.id);
     const map = mapId === undefined ? undefined : mapById(db, mapId);
     if (!map) throw new HttpError(404, 'Map not found');
-    requireSessionDm(req, map.session_id);
+    requireSessionDm(req, cookieSecret, map.session_id);
     return map;
   }
 
@@ -127,7 +128,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const imagePath = `maps/${randomBytes(16).toString('hex')}.${info.ext}`;
     const file = path.join(uploadsDir, imagePath);
     await mkdir(path.dirname(file), { recursive: true });
-    await writeFile(file, bytes, { flag: 'wx' });
+    await writeNewFile(file, bytes);
     try {
       return insert(imagePath);
     } catch (err) {
@@ -187,14 +188,16 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
   router.post(
     '/dd2vtt/import',
     handle(async (req, res) => {
-      await receive(req, res, 'file');
+      await receive(req, res, 'file', exportUpload);
+      const received = req.file?.path;
+      if (received) res.once('close', () => void unlink(received).catch(() => {}));
       const body = (req.body ?? {}) as Record<string, unknown>;
       const sessionId = dmSession(req, body.session_id);
       if (!req.file) throw new HttpError(400, 'No export file was sent (form field "file")');
       const name = nameOf(body.name, 'Imported map');
       let scene;
       try {
-        scene = parseDd2vtt(req.file.buffer, maxPixels);
+        scene = await runImport('dd2vtt', { file: req.file.path, maxPixels });
       } catch (err) {
         if (err instanceof Dd2vttError) throw new HttpError(400, err.message);
         throw err;

@@ -2,8 +2,9 @@
 // clean up orphaned content, the per-plugin key/value store and the client
 // modules.
 //
-// Installing and switching plugins needs the DM proof of any session; the
-// list, the data store and the modules serve every participant's console.
+// Installing, switching and removing plugins belongs to the owner of the
+// installation: their code runs in every console. The list, the data store
+// and the modules serve every participant's console.
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { jsonProblem } from '../../../frontend/shared/json';
@@ -14,10 +15,10 @@ import {
   installedContent,
   PluginError,
   pluginFile,
-  readPluginArchive,
   removePluginFolder,
   stagePluginFolder,
 } from '../plugins/install';
+import { runImport } from '../imports/run';
 import type { Db } from '../store/db';
 import {
   deletePluginData,
@@ -34,11 +35,13 @@ import {
   writePluginData,
 } from '../store/plugins';
 import { HttpError, handle, uploadError } from './common';
-import { dmGuard } from './dm-only';
+import type { OwnerRule } from '../auth/owner';
+import { ownerGuard } from './dm-only';
 
 export interface PluginRoutesDeps {
   db: Db;
   cookieSecret: Buffer;
+  owner: OwnerRule;
   logger: Logger;
   /** Where plugin folders live (inside the data directory). */
   pluginsDir: string;
@@ -89,7 +92,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
     limits: { fileSize: maxArchiveBytes, files: 1, fields: 5, parts: 6 },
   }).single('file');
 
-  const requireDm = dmGuard(db, cookieSecret);
+  const requireOwner = ownerGuard(db, cookieSecret, deps.owner);
 
   function installed(req: Request): PluginListEntry {
     const id = req.params.id;
@@ -116,13 +119,13 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
   router.post(
     '/plugins/upload',
     handle(async (req, res) => {
-      requireDm(req);
+      requireOwner(req);
       if (!req.is('multipart/form-data')) throw new HttpError(400, 'Send the plugin archive as multipart/form-data');
       await new Promise<void>((resolve, reject) => upload(req, res, (err: unknown) => (err ? reject(uploadError(err, maxArchiveBytes, 'upload')) : resolve())));
       if (!req.file) throw new HttpError(400, 'No file was sent (form field "file")');
       let pkg;
       try {
-        pkg = readPluginArchive(req.file.buffer, { maxEntries: MAX_ENTRIES, maxTotalBytes: maxUnpackedBytes });
+        pkg = await runImport('pluginArchive', { bytes: req.file.buffer, limits: { maxEntries: MAX_ENTRIES, maxTotalBytes: maxUnpackedBytes } });
       } catch (err) {
         contentFailure(err);
       }
@@ -153,7 +156,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
   router.post(
     '/plugins/cleanup-orphans',
     handle((req, res) => {
-      requireDm(req);
+      requireOwner(req);
       const { summary, plugins } = db.transaction(() => {
         const rows = orphanImports(db);
         return { summary: removeTrackedContent(db, rows), plugins: new Set(rows.map((row) => row.plugin_id)).size };
@@ -166,7 +169,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
   router.post(
     '/plugins/:id/enable',
     handle((req, res) => {
-      requireDm(req);
+      requireOwner(req);
       const plugin = installed(req);
       if (!plugin.enabled) {
         const missing = missingRequirements(plugin.manifest.requires);
@@ -189,7 +192,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
   router.post(
     '/plugins/:id/disable',
     handle((req, res) => {
-      requireDm(req);
+      requireOwner(req);
       const plugin = installed(req);
       const summary: RemovalSummary = db.transaction(() => {
         const removed = plugin.enabled ? removeTrackedContent(db, importsOf(db, plugin.id)) : emptySummary();
@@ -204,7 +207,7 @@ export function pluginRoutes(deps: PluginRoutesDeps): express.Router {
   router.delete(
     '/plugins/:id',
     handle(async (req, res) => {
-      requireDm(req);
+      requireOwner(req);
       const plugin = installed(req);
       // Its key/value data stays, so installing it again restores its state.
       const summary = db.transaction(() => {

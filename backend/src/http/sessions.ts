@@ -5,7 +5,7 @@ import { z } from 'zod';
 import { checkDmPassword, hashPassword } from '../auth/passwords';
 import { hasDmProof, setDmCookie } from '../auth/dm-cookie';
 import { visibleList } from '../../../frontend/protocol/visibility';
-import { type LoginThrottle, throttleMessage } from '../auth/throttle';
+import { addressKey, CodeThrottle, type LoginThrottle, throttleMessage } from '../auth/throttle';
 import type { Db } from '../store/db';
 import { codeExists, insertSession, sessionByCode, sessionById, sessionSpawnPoints } from '../store/sessions';
 
@@ -36,6 +36,16 @@ export interface SessionRoutesDeps {
   cookieSecret: Buffer;
   masterPassword: string | undefined;
   now: () => Date;
+  /** Unknown codes per address; shared with the socket joins. */
+  codeThrottle?: CodeThrottle;
+  /** The key of the owner's mark, given to a DM cookie won with the master password. */
+  ownerKey?: Buffer;
+}
+
+/** Answers 429 with the wait, as every throttled request does. */
+function refuseThrottled(res: Response, waitMs: number, extra: Record<string, unknown> = {}): void {
+  res.setHeader('Retry-After', String(Math.ceil(waitMs / 1000)));
+  res.status(429).json({ ...extra, error: throttleMessage(waitMs) });
 }
 
 function firstIssue(error: z.ZodError): string {
@@ -44,6 +54,7 @@ function firstIssue(error: z.ZodError): string {
 
 export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
   const { db, throttle } = deps;
+  const codes = deps.codeThrottle ?? new CodeThrottle();
   const router = express.Router();
 
   router.post('/sessions', async (req: Request, res: Response) => {
@@ -63,11 +74,10 @@ export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
   });
 
   router.post('/sessions/:code/verify-dm', async (req: Request, res: Response) => {
-    const address = req.ip ?? 'unknown';
-    const wait = throttle.retryAfter(address);
-    if (wait > 0) {
-      res.setHeader('Retry-After', String(Math.ceil(wait / 1000)));
-      res.status(429).json({ valid: false, error: throttleMessage(wait) });
+    const address = addressKey(req.socket.remoteAddress);
+    const codeWait = codes.retryAfter(address);
+    if (codeWait > 0) {
+      refuseThrottled(res, codeWait, { valid: false });
       return;
     }
     const body = verifyBody.safeParse(req.body);
@@ -76,22 +86,37 @@ export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
       return;
     }
     const session = sessionByCode(db, normaliseCode(String(req.params.code)));
-    const valid =
-      session !== undefined &&
-      (await checkDmPassword(body.data.dmPassword, session.dm_password_hash, deps.masterPassword));
-    if (!valid) {
-      throttle.fail(address);
+    if (!session) {
+      codes.miss(address);
       res.json({ valid: false });
       return;
     }
-    throttle.succeed(address);
-    setDmCookie(res, deps.cookieSecret, session.id);
+    // Counted before the hash, so guesses sent at once meet the limit as they arrive.
+    const attempt = throttle.begin(address, `session:${session.id}`);
+    if (!attempt.ok) {
+      refuseThrottled(res, attempt.retryAfterMs, { valid: false });
+      return;
+    }
+    const check = await checkDmPassword(body.data.dmPassword, session.dm_password_hash, deps.masterPassword);
+    if (!check.valid) {
+      res.json({ valid: false });
+      return;
+    }
+    attempt.succeed();
+    setDmCookie(res, deps.cookieSecret, session.id, check.master ? deps.ownerKey : undefined);
     res.json({ valid: true, id: session.id, name: session.name });
   });
 
   router.get('/sessions/:code', (req: Request, res: Response) => {
+    const address = addressKey(req.socket.remoteAddress);
+    const wait = codes.retryAfter(address);
+    if (wait > 0) {
+      refuseThrottled(res, wait);
+      return;
+    }
     const session = sessionByCode(db, normaliseCode(String(req.params.code)));
     if (!session) {
+      codes.miss(address);
       res.status(404).json({ error: 'Session not found' });
       return;
     }

@@ -4,7 +4,7 @@
 // Sounds are shared by every session here: a change needs the proof of login
 // of a DM of any session; the lists are open.
 import { randomBytes } from 'node:crypto';
-import { lstat, mkdir, readdir, unlink, writeFile } from 'node:fs/promises';
+import { lstat, mkdir, readdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
@@ -13,6 +13,7 @@ import { sniffAudio } from '../media/audio';
 import type { Db } from '../store/db';
 import { HttpError, byteSize, handle } from './common';
 import { dmGuard } from './dm-only';
+import { writeNewFile } from '../store/files';
 
 export interface SoundRoutesDeps {
   db: Db;
@@ -104,7 +105,7 @@ export function soundRoutes(deps: SoundRoutesDeps): express.Router {
     for (let attempt = 0; ; attempt++) {
       const name = attempt === 0 ? `${base}.${ext}` : `${base}-${randomBytes(4).toString('hex')}.${ext}`;
       try {
-        await writeFile(path.join(dir, name), bytes, { flag: 'wx' });
+        await writeNewFile(path.join(dir, name), bytes);
         return name;
       } catch (err) {
         if ((err as NodeJS.ErrnoException).code !== 'EEXIST' || attempt >= 5) throw err;

@@ -8,7 +8,8 @@ import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { toFiniteNumber } from '../../../frontend/shared/coerce';
-import { textTargetOf, type AiTimeouts } from '../ai/config';
+import { AI_NOT_SET_UP, storedTextTarget, textTargetOf, type AiTimeouts } from '../ai/config';
+import type { OwnerRule } from '../auth/owner';
 import { AiError, baseAddress, redact } from '../ai/outbound';
 import type { ScanLine } from '../../../frontend/protocol/spell-scan-http';
 import { MAX_PASSES, MAX_SCAN_PAGES, runScan, type ScannedSpell } from '../ai/scan';
@@ -24,6 +25,7 @@ export interface SpellScanRoutesDeps {
   db: Db;
   dataDir: string;
   cookieSecret: Buffer;
+  owner: OwnerRule;
   logger: Logger;
   aiSettings: AiSettingsStore;
   timeouts: AiTimeouts;
@@ -168,7 +170,12 @@ export function spellScanRoutes(deps: SpellScanRoutesDeps): express.Router {
         await mkdir(workDir, { recursive: true });
         const pdfFile = await receivePdf(req, res, workDir);
         const body = req.body as Record<string, unknown>;
-        const target = textTargetOf(body, aiSettings.read());
+        // The owner may name the vision model's address; any other DM scans with the stored settings.
+        const stored = aiSettings.read();
+        let target;
+        if (deps.owner.isOwner(req)) target = textTargetOf(body, stored);
+        else if (stored) target = storedTextTarget(stored);
+        else throw new HttpError(409, AI_NOT_SET_UP);
         try {
           baseAddress(target.baseUrl, 'vision model', target.provider === 'openai' ? 'https://api.openai.com' : '');
         } catch (err) {

@@ -21,7 +21,7 @@ import {
   updateSpell,
   type SpellFields,
 } from '../store/spells';
-import { firstIssue, spellFields, spellName } from '../content/spells';
+import { firstIssue, spellFields, spellName, suggestSpellName } from '../content/spells';
 import { HttpError, exportIds, handle, positiveId } from './common';
 import { DM_REQUIRED } from './dm-only';
 
@@ -37,41 +37,6 @@ export interface SpellRoutesDeps {
 const MAX_NAME = 200;
 const MAX_IDS = 5000;
 const MAX_IMPORT = 10_000;
-
-// Words kept lower case inside a spell name ("Protection from Evil and Good").
-const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'with']);
-
-const titleWord = (word: string, first: boolean) =>
-  word
-    .split(/([/-])/)
-    .map((part) => {
-      const lower = part.toLowerCase();
-      if (part === '/' || part === '-' || lower === '') return part;
-      if (!first && SMALL_WORDS.has(lower)) return lower;
-      return lower[0]!.toUpperCase() + lower.slice(1);
-    })
-    .join('');
-
-/** The name a spell most likely has, and why it differs from the stored one (no reasons: it looks right). */
-export function suggestSpellName(current: string): { suggested: string; reasons: string[] } {
-  const reasons: string[] = [];
-  let name = current;
-  if (/[\u2018\u2019\u02bc`]/.test(name)) {
-    reasons.push('Curly or odd apostrophe');
-    name = name.replace(/[\u2018\u2019\u02bc`]/g, "'");
-  }
-  // Recognition leaves digits, footnote marks and punctuation around names.
-  const cleaned = name.replace(/[^\p{L}\s'/-]/gu, ' ').replace(/^[\s'/-]+|[\s'/-]+$/g, '');
-  if (cleaned.replace(/\s+/g, ' ') !== name.trim().replace(/\s+/g, ' ')) reasons.push('Stray characters');
-  const spaced = cleaned.replace(/\s+/g, ' ').trim();
-  if (name !== name.trim().replace(/\s+/g, ' ') && !reasons.includes('Stray characters')) reasons.push('Extra spaces');
-  const titled = spaced
-    .split(' ')
-    .map((word, i) => titleWord(word, i === 0))
-    .join(' ');
-  if (titled !== spaced) reasons.push('Letter case');
-  return { suggested: titled, reasons };
-}
 
 export function spellRoutes(deps: SpellRoutesDeps): express.Router {
   const { db, cookieSecret, logger } = deps;

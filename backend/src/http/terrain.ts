@@ -5,14 +5,17 @@
 // may change it (a piece bound to one session only by that session's DM).
 // Reads are open.
 import { randomBytes } from 'node:crypto';
-import { readFile, mkdir, unlink, writeFile } from 'node:fs/promises';
+import { readFile, mkdir, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
 import { hasAnyDmProof, hasDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
-import { ImageError, probeImage, type ImageInfo } from '../media/images';
+import type { ImageInfo } from '../media/images';
+import { MAX_TERRAIN_NAME, terrainImageInfo, terrainName, terrainSize, terrainWalls, firstIssue } from '../media/terrain-file';
+import { runImport } from '../imports/run';
+import type { TerrainFileInput } from '../imports/jobs';
 import type { Db } from '../store/db';
 import {
   deleteTerrain,
@@ -28,6 +31,7 @@ import {
 } from '../store/terrain';
 import { HttpError, byteSize, handle, positiveId } from './common';
 import { DM_REQUIRED } from './dm-only';
+import { writeNewFile } from '../store/files';
 
 export interface TerrainRoutesDeps {
   db: Db;
@@ -38,68 +42,29 @@ export interface TerrainRoutesDeps {
   maxImageBytes?: number;
 }
 
-export const MAX_TERRAIN_NAME = 120;
+export { MAX_TERRAIN_NAME };
 /** The import route's JSON body limit: the whole library with its images. */
 export const TERRAIN_IMPORT_PATH = '/terrain/library/import';
 export const MAX_TERRAIN_IMPORT_BYTES = 200 * 1024 * 1024;
 const DEFAULT_MAX_IMAGE = 20 * 1024 * 1024;
-const MAX_PIXELS = 50_000_000;
-const MAX_PIECES = 1000;
 // Images this router named itself: the only files it deletes or exports.
 const STORED_IMAGE = /^terrain\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
 const EXPORT_FORMAT = 'wyrmhold-terrain';
 
-
-
-
-// Sizes in cells within what a placed piece may take.
-const size = (field: string) =>
-  z.number(`${field} must be a number`).finite(`${field} must be a number`).min(0.1, `${field} must be at least 0.1`).max(1000, `${field} must be at most 1000`);
-const name = z
-  .string('name must be text')
-  .trim()
-  .min(1, 'Name cannot be empty')
-  .max(MAX_TERRAIN_NAME, `Name is too long (at most ${MAX_TERRAIN_NAME} characters)`);
-const fraction = z.number('Wall points must be numbers').finite('Wall points must be numbers').min(0, 'Wall points must be from 0 to 1').max(1, 'Wall points must be from 0 to 1');
-const walls = z
-  .array(
-    z.array(z.object({ col: fraction, row: fraction }, 'A wall point is {col, row}').strip(), 'A wall polygon is a list of points')
-      .min(2, 'A wall polygon needs at least 2 points')
-      .max(1000, 'A wall polygon has at most 1000 points'),
-    'custom_walls must be a list of polygons or null',
-  )
-  .max(500, 'At most 500 wall polygons')
-  .nullable();
 const patchBody = z.object(
   {
     name: z.string('name must be text').optional(),
-    default_w: size('default_w').optional(),
-    default_h: size('default_h').optional(),
+    default_w: terrainSize('default_w').optional(),
+    default_h: terrainSize('default_h').optional(),
     hide_until_revealed: z.boolean('hide_until_revealed must be true or false').optional(),
-    custom_walls: walls.optional(),
+    custom_walls: terrainWalls.optional(),
   },
   'Send a JSON object',
 );
-const importEntry = z.object(
-  {
-    name,
-    default_w: size('default_w').optional(),
-    default_h: size('default_h').optional(),
-    hide_until_revealed: z.boolean('hide_until_revealed must be true or false').optional(),
-    custom_walls: walls.optional(),
-    image: z.string('image must be a data URL'),
-  },
-  'Each piece must be an object',
-);
-
-const firstIssue = (error: z.ZodError) => {
-  const issue = error.issues[0];
-  return issue ? issue.message : 'Invalid request';
-};
 
 function formSize(value: unknown, field: string): number {
   if (value === undefined || value === '') return 1;
-  const parsed = size(field).safeParse(typeof value === 'string' ? Number(value) : NaN);
+  const parsed = terrainSize(field).safeParse(typeof value === 'string' ? Number(value) : NaN);
   if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
   return parsed.data;
 }
@@ -110,16 +75,8 @@ function formFlag(value: unknown): boolean {
   throw new HttpError(400, 'hide_until_revealed must be "true" or "false"');
 }
 
-const DATA_URL = /^data:([\w.+-]+\/[\w.+-]+)?;base64,([A-Za-z0-9+/]*={0,2})$/;
-
-function imageOf(bytes: Buffer, label: string): ImageInfo {
-  try {
-    return probeImage(bytes, MAX_PIXELS);
-  } catch (err) {
-    if (err instanceof ImageError) throw new HttpError(400, `${label}${err.message}`);
-    throw err;
-  }
-}
+/** An image's header checked; a refusal names `label`. */
+const imageOf = terrainImageInfo;
 
 export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
   const { db, dataDir, cookieSecret, logger } = deps;
@@ -169,7 +126,7 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
       await mkdir(path.join(uploadsDir, 'terrain'), { recursive: true });
       for (const image of images) {
         const imagePath = `terrain/${randomBytes(16).toString('hex')}.${image.info.ext}`;
-        await writeFile(path.join(uploadsDir, imagePath), image.bytes, { flag: 'wx' });
+        await writeNewFile(path.join(uploadsDir, imagePath), image.bytes);
         written.push(imagePath);
       }
       return store(written);
@@ -190,12 +147,12 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
     }
   }
 
-  const importText = express.text({ type: () => true, limit: MAX_TERRAIN_IMPORT_BYTES });
+  const importBody = express.raw({ type: () => true, limit: MAX_TERRAIN_IMPORT_BYTES });
 
-  /** The import body, read here with its own size limit. */
-  async function readImportFile(req: Request, res: Response): Promise<unknown> {
+  /** The import body as bytes with its charset, read here with its own size limit; decoded in the worker. */
+  async function readImportFile(req: Request, res: Response): Promise<TerrainFileInput['file']> {
     await new Promise<void>((resolve, reject) => {
-      importText(req, res, (err: unknown) => {
+      importBody(req, res, (err: unknown) => {
         if (!err) return resolve();
         const type = (err as { type?: unknown }).type;
         if (type === 'entity.too.large') reject(new HttpError(413, `The file is too large (at most ${byteSize(MAX_TERRAIN_IMPORT_BYTES)})`));
@@ -203,14 +160,10 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
       });
     });
     // Already parsed when another parser took the body first.
-    if (typeof req.body !== 'string') return req.body;
-    try {
-      return JSON.parse(req.body);
-    } catch {
-      throw new HttpError(400, 'The file is not JSON');
-    }
+    if (!Buffer.isBuffer(req.body)) return { parsed: req.body };
+    const charset = /;\s*charset\s*=\s*"?([^";\s]+)"?/i.exec(req.headers['content-type'] ?? '')?.[1];
+    return { bytes: req.body, charset: charset?.toLowerCase() ?? 'utf-8' };
   }
-
 
   router.get(
     '/terrain/library',
@@ -230,7 +183,7 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
       if (!req.is('multipart/form-data')) throw new HttpError(400, 'Send the piece as multipart/form-data');
       await readForm(req, res);
       const body = (req.body ?? {}) as Record<string, unknown>;
-      const parsedName = name.safeParse(body.name);
+      const parsedName = terrainName.safeParse(body.name);
       if (!parsedName.success) throw new HttpError(400, firstIssue(parsedName.error));
       const fields: TerrainFields = {
         name: parsedName.data,
@@ -284,28 +237,8 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
       if (!isDm(req, null)) throw new HttpError(403, DM_REQUIRED);
       if (!req.is('application/json')) throw new HttpError(400, 'Send the export file as a JSON body');
       const file = await readImportFile(req, res);
-      const list = Array.isArray(file) ? file : file && typeof file === 'object' ? (file as { terrain?: unknown }).terrain : undefined;
-      if (!Array.isArray(list)) throw new HttpError(400, 'The file is not a terrain library export (no "terrain" list)');
-      if (list.length > MAX_PIECES) throw new HttpError(400, `The file holds more than ${MAX_PIECES} pieces`);
       // Every entry is checked before anything is written: all or nothing.
-      const pieces = list.map((entry: unknown, index) => {
-        const label = `Piece ${index + 1} of the file: `;
-        const parsed = importEntry.safeParse(entry);
-        if (!parsed.success) throw new HttpError(400, label + firstIssue(parsed.error));
-        const match = DATA_URL.exec(parsed.data.image);
-        if (!match) throw new HttpError(400, `${label}image must be a base64 data URL`);
-        const bytes = Buffer.from(match[2]!, 'base64');
-        if (bytes.length > maxImageBytes) throw new HttpError(413, `${label}the image is too large (at most ${byteSize(maxImageBytes)})`);
-        const info = imageOf(bytes, label);
-        const fields: TerrainFields = {
-          name: parsed.data.name,
-          default_w: parsed.data.default_w ?? 1,
-          default_h: parsed.data.default_h ?? 1,
-          hide_until_revealed: parsed.data.hide_until_revealed ?? false,
-          custom_walls: parsed.data.custom_walls ?? null,
-        };
-        return { fields, bytes, info };
-      });
+      const pieces = await runImport('terrainFile', { file, maxImageBytes });
       const ids = await withImages(pieces, (paths) =>
         insertTerrainPieces(
           db,
@@ -327,7 +260,7 @@ export function terrainRoutes(deps: TerrainRoutesDeps): express.Router {
       const given = body.data;
       let newName = current.name;
       if (given.name !== undefined && given.name.trim() !== '') {
-        const parsed = name.safeParse(given.name);
+        const parsed = terrainName.safeParse(given.name);
         if (!parsed.success) throw new HttpError(400, firstIssue(parsed.error));
         newName = parsed.data;
       }

@@ -1,8 +1,10 @@
-// The server's version and the local network name the DM console builds an
-// extra join address from. The name is the host's own plus ".local", as a
-// multicast DNS responder on the machine would announce it; nothing is sent.
+// The server's version, the attribution of its built-in content, and the local
+// network name the DM console builds an extra join address from. The name is
+// the host's own plus ".local", as a multicast DNS responder on the machine
+// would announce it; nothing is sent.
 import os from 'node:os';
 import express from 'express';
+import { CONTENT_ATTRIBUTIONS } from '../../../frontend/protocol/attribution';
 
 /** Kept equal to the version in backend/package.json (a test checks it). */
 export const SERVER_VERSION = '1.9.20';
@@ -12,6 +14,15 @@ export function versionRoutes({ hostname = () => os.hostname() }: { hostname?: (
   router.get('/version', (_req, res) => {
     const name = hostname();
     res.json({ version: SERVER_VERSION, mdnsName: name, mdnsHost: name.endsWith('.local') ? name : `${name}.local` });
+  });
+  return router;
+}
+
+/** Where the built-in rules content comes from, for the views that show its origin. */
+export function attributionRoutes(): express.Router {
+  const router = express.Router();
+  router.get('/attribution', (_req, res) => {
+    res.json({ content: CONTENT_ATTRIBUTIONS });
   });
   return router;
 }

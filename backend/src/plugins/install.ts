@@ -3,11 +3,12 @@
 // into a fresh folder and swapping it in, and reading installed plugins back.
 import { randomBytes } from 'node:crypto';
 import { existsSync, readFileSync, readdirSync, realpathSync, statSync } from 'node:fs';
-import { mkdir, rename, rm, writeFile } from 'node:fs/promises';
+import { mkdir, rename, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { pluginManifestSchema, type PluginManifest } from '../../../frontend/protocol/plugins';
 import { parsePluginContent, type PluginContent } from './content';
 import { readZip, ZipError, type ZipEntry, type ZipLimits } from './zip';
+import { writeNewFile } from '../store/files';
 
 export class PluginError extends Error {}
 
@@ -85,7 +86,7 @@ export async function stagePluginFolder(pluginsDir: string, pkg: PluginPackage):
       const dest = insideFolder(staging, file.name);
       if (!dest) throw new PluginError(`The archive entry "${file.name}" climbs out of its folder`);
       await mkdir(path.dirname(dest), { recursive: true });
-      await writeFile(dest, file.data, { flag: 'wx' });
+      await writeNewFile(dest, file.data);
     }
   } catch (err) {
     await discard();

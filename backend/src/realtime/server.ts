@@ -3,13 +3,15 @@
 // one transaction, broadcast. A rejected request changes and sends nothing.
 import type http from 'node:http';
 import { Server, type Socket } from 'socket.io';
+import type { RequestFailedPayload } from '../../../frontend/protocol/records';
 import { isClientEventName, parseClientEvent } from '../../../frontend/protocol/schemas';
 import type { Logger } from '../log';
 import { errorMessage } from '../log';
-import type { LoginThrottle } from '../auth/throttle';
-import { throttleMessage } from '../auth/throttle';
+import { addressKey, type CodeThrottle, type LoginThrottle, throttleMessage } from '../auth/throttle';
 import { checkDmPassword } from '../auth/passwords';
+import { cookieProvesDm } from '../auth/dm-cookie';
 import type { Db } from '../store/db';
+import { NOT_SAVED, storageFailure } from '../store/failures';
 import {
   ambients,
   currentMapId,
@@ -24,16 +26,24 @@ import { normaliseCode } from '../http/sessions';
 import { HANDLERS } from './handlers';
 import { Presence } from './presence';
 import { EVENT_AUDIENCE, mayReceive, visibleTo } from '../../../frontend/protocol/visibility';
+import { GAME_REQUEST_RATE, PRESENCE_RATE, TokenBucket, type Rate } from './rate-limit';
 import { toDm, toSender, toSession, type Binding, type Emit, type HandlerDeps, type Message, type Outgoing, type Target } from './types';
 
 export interface RealtimeOptions {
   db: Db;
   logger: Logger;
   throttle: LoginThrottle;
+  /** Unknown session codes per address; shared with the HTTP lookups. */
+  codeThrottle: CodeThrottle;
+  /** Proves the DM's login cookie, which the socket's handshake carries on the same origin. */
+  cookieSecret: Buffer;
   masterPassword: string | undefined;
   now: () => number;
   randomInt: (min: number, max: number) => number;
   newSessionCode: () => string;
+  /** Per-connection budgets; the defaults sit well above real play. */
+  requestRate?: Rate;
+  presenceRate?: Rate;
 }
 
 const room = {
@@ -161,33 +171,52 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
     usersUpdated(binding.sessionId);
   };
 
-  const join = async (socket: Socket, raw: unknown) => {
+  /** Whether a DM join proves the login: the session's DM cookie, else the password. */
+  const provesDm = async (socket: Socket, session: { id: number; dm_password_hash: string }, password: string) => {
+    if (cookieProvesDm(socket.handshake.headers.cookie, options.cookieSecret, session.id)) return true;
+    if (password === '') return false;
+    return (await checkDmPassword(password, session.dm_password_hash, options.masterPassword)).valid;
+  };
+
+  const join = async (socket: Socket, raw: unknown, misses: { count: number }) => {
+    // Joins queued before a disconnect look nothing up.
+    if (!socket.connected) return;
     const parsed = parseClientEvent('join_session', raw);
     if (!parsed.ok) {
       socket.emit('error', { message: JOIN_FAILED.invalid });
       return;
     }
     const { sessionCode, role, name } = parsed.value;
-    const session = sessionByCode(db, normaliseCode(sessionCode));
-    if (role === 'dm') {
-      const address = socket.handshake.address;
-      const wait = options.throttle.retryAfter(address);
-      if (wait > 0) {
-        socket.emit('error', { message: throttleMessage(wait) });
-        return;
-      }
-      const ok =
-        session !== undefined &&
-        (await checkDmPassword(parsed.value.dmPassword ?? '', session.dm_password_hash, options.masterPassword));
-      if (!ok) {
-        options.throttle.fail(address);
-        socket.emit('error', { message: session ? JOIN_FAILED.password : JOIN_FAILED.unknown });
-        return;
-      }
-      options.throttle.succeed(address);
-    } else if (!session) {
-      socket.emit('error', { message: JOIN_FAILED.unknown });
+    const address = addressKey(socket.handshake.address);
+    const codeWait = options.codeThrottle.retryAfter(address);
+    if (codeWait > 0) {
+      socket.emit('error', { message: throttleMessage(codeWait) });
+      socket.disconnect(true);
       return;
+    }
+    const session = sessionByCode(db, normaliseCode(sessionCode));
+    if (!session) {
+      options.codeThrottle.miss(address);
+      socket.emit('error', { message: JOIN_FAILED.unknown });
+      misses.count += 1;
+      if (misses.count >= options.codeThrottle.socketMisses) {
+        logger.warn('socket dropped after unknown session codes', { misses: misses.count });
+        socket.disconnect(true);
+      }
+      return;
+    }
+    if (role === 'dm') {
+      // Counted before the check, so joins sent at once meet the limit as they arrive.
+      const attempt = options.throttle.begin(address, `session:${session.id}`);
+      if (!attempt.ok) {
+        socket.emit('error', { message: throttleMessage(attempt.retryAfterMs) });
+        return;
+      }
+      if (!(await provesDm(socket, session, parsed.value.dmPassword ?? ''))) {
+        socket.emit('error', { message: JOIN_FAILED.password });
+        return;
+      }
+      attempt.succeed();
     }
     if (!socket.connected) return;
 
@@ -230,11 +259,16 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
   io.on('connection', (socket) => {
     // Joins of one socket run one at a time: a password check is asynchronous.
     let joining = Promise.resolve();
+    const misses = { count: 0 };
+    const budgets = {
+      game: new TokenBucket(options.requestRate ?? GAME_REQUEST_RATE, options.now),
+      presence: new TokenBucket(options.presenceRate ?? PRESENCE_RATE, options.now),
+    };
 
     socket.onAny((event: unknown, ...args: unknown[]) => {
       if (event === 'join_session') {
         joining = joining
-          .then(() => join(socket, args[0]))
+          .then(() => join(socket, args[0], misses))
           .catch((err) => logger.error('join failed', { error: errorMessage(err) }));
         return;
       }
@@ -243,6 +277,18 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       if (!binding) return;
       const handler = HANDLERS[event as keyof typeof HANDLERS];
       if (!handler || !handler.roles.includes(binding.role)) return;
+      const verdict = (handler.relay ? budgets.presence : budgets.game).take();
+      if (verdict !== 'pass') {
+        if (verdict === 'first-drop') {
+          logger.warn('requests dropped: over the rate limit', {
+            sessionId: binding.sessionId,
+            role: binding.role,
+            name: binding.name,
+            kind: handler.relay ? 'presence' : 'game',
+          });
+        }
+        return;
+      }
       const parsed = parseClientEvent(event, args[0]);
       if (!parsed.ok) {
         logger.warn('rejected request', { event, role: binding.role, error: parsed.error });
@@ -255,7 +301,10 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       try {
         out = handler.relay ? apply() : db.transaction(apply)();
       } catch (err) {
+        // Nothing was stored or broadcast; the sender alone hears why, to undo what it showed early.
         logger.error('request failed', { event, error: errorMessage(err) });
+        const failed: RequestFailedPayload = { event, message: storageFailure(err)?.message ?? NOT_SAVED };
+        deliver(socket, binding, [toSender('request_failed', failed)]);
         return;
       }
       deliver(socket, binding, out);

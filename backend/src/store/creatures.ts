@@ -98,7 +98,7 @@ export function creatureById(db: Db, id: number): CreatureRecordOut | undefined 
 }
 
 /** The stored columns for a whole record (without `id`). */
-function columnsOf(record: Readonly<Record<string, unknown>>) {
+export function creatureColumns(record: Readonly<Record<string, unknown>>) {
   const data: Record<string, unknown> = {};
   for (const [field, value] of Object.entries(record)) {
     if (field !== 'id' && !COLUMN_SET.has(field)) data[field] = value;
@@ -121,7 +121,7 @@ function columnsOf(record: Readonly<Record<string, unknown>>) {
 
 /** Stores a new record (its fields already checked) in the shared library; returns its id. */
 export function insertCreature(db: Db, record: Readonly<Record<string, unknown>>, now: string): number {
-  const c = columnsOf(record);
+  const c = creatureColumns(record);
   const result = db
     .prepare(
       `INSERT INTO creatures (session_id, name, inventory, currency_gp, currency_sp, currency_cp, player_owner,
@@ -164,7 +164,7 @@ export function updateCreature(
   return db.transaction(() => {
     const current = creatureById(db, id);
     if (!current) return undefined;
-    const c = columnsOf({ ...current, ...changes });
+    const c = creatureColumns({ ...current, ...changes });
     db.prepare(
       `UPDATE creatures SET name = ?, inventory = ?, currency_gp = ?, currency_sp = ?, currency_cp = ?, player_owner = ?,
               is_player_character = ?, image_path = ?, concentrating_on = ?, data = ?, updated_at = ?

@@ -407,6 +407,30 @@ export const MIGRATIONS: readonly Migration[] = [
   },
   {
     version: 8,
+    description: 'the built-in library entries seeded from the SRD, and which of them the DM deleted',
+    sql: `
+      CREATE TABLE builtin_entries (
+        kind TEXT NOT NULL CHECK (kind IN ('spell', 'creature')),
+        -- Stable across releases, such as "srd-2014/spells/fireball".
+        key TEXT NOT NULL,
+        -- The library row it became; NULL once the DM deleted it, so it is not seeded again.
+        row_id INTEGER,
+        -- The row as last seeded: a row that no longer matches is the DM's and an upgrade leaves it be.
+        seeded_hash TEXT NOT NULL,
+        PRIMARY KEY (kind, key)
+      );
+      CREATE INDEX builtin_entries_by_row ON builtin_entries(kind, row_id);
+
+      CREATE TRIGGER builtin_spell_deleted AFTER DELETE ON spell_library BEGIN
+        UPDATE builtin_entries SET row_id = NULL WHERE kind = 'spell' AND row_id = OLD.id;
+      END;
+      CREATE TRIGGER builtin_creature_deleted AFTER DELETE ON creatures BEGIN
+        UPDATE builtin_entries SET row_id = NULL WHERE kind = 'creature' AND row_id = OLD.id;
+      END;
+    `,
+  },
+  {
+    version: 9,
     description: "a token's owning player is stored under the name every record carries",
     sql: `
       ALTER TABLE tokens RENAME COLUMN owner_name TO player_name;

@@ -3,6 +3,7 @@
 import { useState } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { normaliseSessionCode } from '../../protocol/http';
+import { Attribution } from '../Attribution';
 import { fetchPlayerCharacters } from '../characters';
 import { resolveHostMode, tabStore } from '../storage';
 import {
@@ -188,6 +189,7 @@ export function Landing() {
         <h1 className="landing-title">Wyrmhold</h1>
         <p className="landing-tagline">Self-hosted virtual tabletop for 5e TTRPGs</p>
         {panel}
+        <Attribution />
       </div>
     </main>
   );
