@@ -1,12 +1,14 @@
 // Gzipped size of the web client's entry (script + style sheet, what a phone
 // fetches for the landing page) and of each on-demand piece, against the
-// 150 KB budget for the entry. Run after `npm run build`.
+// 150 KB budget for the entry and the 90 KB budget for the creature editor
+// form (a phone loads it to make a character). Run after `npm run build`.
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 const DIST = path.resolve(import.meta.dirname, '..', 'frontend', 'dist');
 const ENTRY_BUDGET = 150 * 1024;
+const FORM_BUDGET = 90 * 1024;
 
 const html = await readFile(path.join(DIST, 'index.html'), 'utf8');
 const entryFiles = [...html.matchAll(/(?:src|href)="\/(assets\/index-[\w-]+\.(?:js|css))"/g)].map((m) => m[1]);
@@ -36,5 +38,15 @@ console.log(`  entry total ${kb(entryGzip)} gzip; budget ${kb(ENTRY_BUDGET)}`);
 console.log(`ratio entry / budget: ${(entryGzip / ENTRY_BUDGET).toFixed(2)}`);
 if (entryGzip > ENTRY_BUDGET) {
   console.error('the entry is over its budget');
+  process.exitCode = 1;
+}
+
+const form = pieces.filter((p) => /^assets\/CreatureForm-[\w-]+\.(?:js|css)$/.test(p.file));
+if (form.length === 0) throw new Error('no CreatureForm piece in the build');
+const formGzip = form.reduce((sum, f) => sum + f.gzip, 0);
+console.log(`  creature editor form ${kb(formGzip)} gzip; budget ${kb(FORM_BUDGET)}`);
+console.log(`ratio form / budget: ${(formGzip / FORM_BUDGET).toFixed(2)}`);
+if (formGzip > FORM_BUDGET) {
+  console.error('the creature editor form is over its budget');
   process.exitCode = 1;
 }

@@ -234,10 +234,10 @@ describe('landing page', () => {
     await page.getByRole('button', { name: 'Next →' }).click();
     await page.getByText('Choose Your Character').waitFor();
     await page.getByText('Thorin Oakenshield', { exact: true }).waitFor();
-    await page.getByRole('button', { name: '← Back' }).waitFor();
+    // Without characters (or without an answer) the creature editor form opens; cancelling it untouched returns to step 1 with the fields kept.
+    await page.getByRole('button', { name: 'Create Character' }).waitFor();
     assert.deepEqual(creatureRequests, ['?filter=characters&player_owner=Thorin%20Oakenshield']);
-    // Without characters (or without an answer) the creation step opens; back returns to step 1 with the fields kept.
-    await page.getByRole('button', { name: '← Back' }).click();
+    await page.getByRole('button', { name: 'Cancel' }).click();
     assert.equal(await page.getByLabel('Session Code').inputValue(), 'ABC123');
     await page.close();
   });

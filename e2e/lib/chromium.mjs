@@ -26,7 +26,7 @@ export const CHROMIUM_ARGS = [
  * directory as launchPersistentContext's argument rather than as --user-data-dir.
  * Returns the browser context; close() also removes the profile.
  */
-export async function launchChromium({ viewport = { width: 1400, height: 900 }, serviceWorkers = 'allow' } = {}) {
+export async function launchChromium({ viewport = { width: 1400, height: 900 }, serviceWorkers = 'allow', hasTouch = false } = {}) {
   const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'wyrmhold-chromium-'));
   let context;
   try {
@@ -35,6 +35,8 @@ export async function launchChromium({ viewport = { width: 1400, height: 900 }, 
       args: CHROMIUM_ARGS,
       headless: true,
       viewport,
+      // A phone: taps as touch events.
+      hasTouch,
       // 'block' lets page.route see every request the offline worker would otherwise answer.
       serviceWorkers,
     });

@@ -17,13 +17,22 @@ describe('routes', () => {
     ['/play?session=ABC123', 'play', 'Player console'],
     ['/dm', 'dm', 'DM console'],
     ['/spectate', 'spectate', 'Spectator view'],
-    ['/edit-character', 'edit-character', 'Character editor'],
   ])('%s shows the %s view', async (path, view, heading) => {
     const { html } = await renderAt(path);
     expect(html).toContain(`data-view="${view}"`);
     expect(html).toMatch(new RegExp(`<h1[^>]*>${heading}</h1>`));
     expect(html.match(/data-view=/g)).toHaveLength(1);
     expect(html).not.toContain('Loading…');
+  });
+
+  it.each([
+    ['/edit-character', 'Missing ?id=… in URL'],
+    ['/edit-character?id=abc', 'Missing ?id=… in URL'],
+    ['/edit-character?creatureId=12', 'Loading character…'],
+  ])('%s shows the character editor page: %s', async (path, text) => {
+    const { html } = await renderAt(path);
+    expect(html).toContain('data-view="edit-character"');
+    expect(html).toContain(text);
   });
 
   it.each(['/nowhere', '/dm/extra', '/api'])('%s is replaced by the landing page', async (path) => {

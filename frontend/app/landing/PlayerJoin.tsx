@@ -1,5 +1,6 @@
 // Join as Player: step 1 (name and code), then step 2 (pick a character).
 import { useRef, useState } from 'react';
+import type { CreatureRecord } from '../../rules/creature';
 import type { CharacterSummary } from '../characters';
 import { CharacterStep } from './CharacterStep';
 import { JoinForm, type JoinDraft } from './JoinForm';
@@ -15,6 +16,7 @@ export interface PlayerJoinProps {
 interface CharacterList {
   characters: CharacterSummary[] | null;
   creating: boolean;
+  selectedId?: number | string;
 }
 
 export function PlayerJoin({ draft, onChange, loadCharacters, onPlay }: PlayerJoinProps) {
@@ -35,6 +37,16 @@ export function PlayerJoin({ draft, onChange, loadCharacters, onPlay }: PlayerJo
     });
   };
 
+  // A new character: back to the list, reloaded, with it selected.
+  const created = (record: CreatureRecord) => {
+    const request = ++requestRef.current;
+    setList({ characters: null, creating: false, selectedId: record.id });
+    void loadCharacters(playerName).then((characters) => {
+      if (request !== requestRef.current) return;
+      setList({ characters: characters ?? [], creating: false, selectedId: record.id });
+    });
+  };
+
   const backToStepOne = () => {
     requestRef.current++;
     setStep(1);
@@ -46,6 +58,8 @@ export function PlayerJoin({ draft, onChange, loadCharacters, onPlay }: PlayerJo
       playerName={playerName}
       characters={list.characters}
       creating={list.creating}
+      selectedId={list.selectedId}
+      onCreated={created}
       onPlay={(character) => onPlay(playerName, character)}
       onCreate={(creating) => setList((current) => ({ ...current, creating }))}
       onBack={backToStepOne}
