@@ -66,7 +66,7 @@ describe('a full disk', () => {
     t.after(disk.unmount);
     const { code, sessionId } = await dmOn(game);
     const { mapId, ids } = seedMap(game.db, sessionId, [{ name: 'Ana' }, { name: 'Ogre' }]);
-    game.db.prepare("UPDATE tokens SET is_player = 1, owner_name = 'Ana' WHERE id = ?").run(ids[0]);
+    game.db.prepare("UPDATE tokens SET is_player = 1, player_name = 'Ana' WHERE id = ?").run(ids[0]);
     const dm = await join(game, code, 'dm', 'Game Master', 'dragon');
     const ana = await join(game, code, 'player', 'Ana');
     const bo = await join(game, code, 'player', 'Bo');
@@ -106,7 +106,7 @@ describe('an injected store failure', () => {
   it('reaches only the sender, as request_failed, with every statement of the request undone', async (t) => {
     const { game, sessionId, dm, ana, bo, tv } = await table(t);
     const { mapId, ids } = seedMap(game.db, sessionId, [{ name: 'Ana' }]);
-    game.db.prepare("UPDATE tokens SET is_player = 1, owner_name = 'Ana' WHERE id = ?").run(ids[0]);
+    game.db.prepare("UPDATE tokens SET is_player = 1, player_name = 'Ana' WHERE id = ?").run(ids[0]);
     game.db.function('disk_full', () => {
       throw Object.assign(new Error('database or disk is full'), { code: 'SQLITE_FULL' });
     });

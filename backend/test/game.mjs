@@ -133,7 +133,7 @@ export function seedMap(db, sessionId, tokens) {
   );
   db.prepare('UPDATE sessions SET map_id = ? WHERE id = ?').run(mapId, sessionId);
   const insert = db.prepare(
-    'INSERT INTO tokens (session_id, map_id, name, is_hidden, initiative, owner_name, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
+    'INSERT INTO tokens (session_id, map_id, name, is_hidden, initiative, player_name, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
   );
   const ids = tokens.map((tk) =>
     Number(insert.run(sessionId, mapId, tk.name, tk.hidden ? 1 : 0, tk.initiative ?? null, tk.owner ?? null, now).lastInsertRowid),

@@ -32,7 +32,7 @@ describe('realtime rate limit', () => {
     const logger = silentLogger();
     const tab = await table(t, { logger });
     const { ids } = seedMap(tab.game.db, tab.sessionId, [{ name: 'Ana' }]);
-    tab.game.db.prepare("UPDATE tokens SET is_player = 1, owner_name = 'Ana' WHERE id = ?").run(ids[0]);
+    tab.game.db.prepare("UPDATE tokens SET is_player = 1, player_name = 'Ana' WHERE id = ?").run(ids[0]);
     const drops = () => logger.entries.filter((e) => e.msg === 'requests dropped: over the rate limit');
     return { ...tab, tokenId: ids[0], drops };
   }

@@ -81,14 +81,17 @@ describe('sessions over HTTP', () => {
     assert.equal((await missing.json()).error, 'Session not found');
   });
 
-  it('lists the named spawn points of every map of a session', async (t) => {
+  it("lists the named spawn points of every map of a session to that session's DM only", async (t) => {
     const game = await startGame(t);
-    const { body } = await createSession(game.base);
+    const { res, body } = await createSession(game.base);
+    const cookie = res.headers.get('set-cookie').split(';')[0];
     const { mapId } = seedMap(game.db, body.id, []);
     game.db
       .prepare('INSERT INTO spawn_points (map_id, label, grid_col, grid_row, radius, shape_points) VALUES (?, ?, ?, ?, ?, ?)')
       .run(mapId, 'Gate', 3, 4, 1, JSON.stringify([{ col: 1, row: 1 }]));
-    const list = await (await fetch(`${game.base}/api/sessions/${body.id}/spawn-points`)).json();
+    const url = `${game.base}/api/sessions/${body.id}/spawn-points`;
+    assert.deepEqual(await (await fetch(url)).json(), [], 'nothing without the DM proof');
+    const list = await (await fetch(url, { headers: { cookie } })).json();
     assert.deepEqual(list, [
       { id: 1, map_id: mapId, label: 'Gate', grid_col: 3, grid_row: 4, radius: 1, shape_points: [{ col: 1, row: 1 }] },
     ]);

@@ -13,8 +13,8 @@ const { openDatabase, MIGRATIONS } = require('../dist/server.js');
 const Database = require('better-sqlite3');
 const { convertSrd } = loadSource('library/srd/convert.ts');
 const { creatureRowHash, spellRowHash } = loadSource('library/srd/seed.ts');
-const { jsonChanges } = loadSource('http/creature-body.ts');
-const { spellFields } = loadSource('http/spells.ts');
+const { jsonChanges } = loadSource('content/creature-fields.ts');
+const { spellFields } = loadSource('content/spells.ts');
 const { creatureFormData } = loadSource('../../frontend/rules/creature.ts');
 
 const backend = path.resolve(import.meta.dirname, '..');

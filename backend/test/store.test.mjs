@@ -48,6 +48,21 @@ describe('database', () => {
     reopened.close();
   });
 
+  it("keeps a token's owner when its column takes the record's name", (t) => {
+    const file = path.join(tempDir(t), 'wyrmhold.db');
+    const before = MIGRATIONS.filter((m) => m.version < 9);
+    const old = openDatabase(file, before);
+    old.prepare("INSERT INTO sessions (code, name, dm_password_hash, created_at) VALUES ('AB12CD', 'S', 'h', 'now')").run();
+    old.prepare("INSERT INTO tokens (session_id, name, owner_name, is_player, created_at) VALUES (1, 'Ana', 'toString', 1, 'now')").run();
+    old.close();
+    const db = openDatabase(file);
+    assert.deepEqual({ ...db.prepare('SELECT name, player_name FROM tokens').get() }, { name: 'Ana', player_name: 'toString' });
+    const columns = db.prepare('PRAGMA table_info(tokens)').all().map((c) => c.name);
+    assert.ok(!columns.includes('owner_name'));
+    assert.ok(db.prepare("SELECT 1 FROM sqlite_master WHERE name = 'tokens_by_owner' AND sql LIKE '%player_name%'").get(), 'index follows');
+    db.close();
+  });
+
   it('rolls back a failing migration whole', (t) => {
     const file = path.join(tempDir(t), 'wyrmhold.db');
     const broken = [

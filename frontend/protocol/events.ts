@@ -43,7 +43,6 @@ import type {
   LightPayload,
   MagicalDarknessAddedPayload,
   MagicalDarknessDeletedPayload,
-  MagicalDarknessUpdatedPayload,
   MapChangedPayload,
   PlayerMapOverrideChangedPayload,
   PlayerTokenReadyPayload,
@@ -60,9 +59,7 @@ import type {
   TokenInitiativeChangedPayload,
   TokenLightChangedPayload,
   TokenMapChangedPayload,
-  TokenMaxHpChangedPayload,
   TokenMovedPayload,
-  TokenNameChangedPayload,
   TokenNameFontSizeChangedPayload,
   TokenNicknameChangedPayload,
   TokenPayload,
@@ -70,7 +67,6 @@ import type {
   TokenSizeChangedPayload,
   TokenTempHpChangedPayload,
   TokenVisibilityChangedPayload,
-  TokenVisionChangedPayload,
   WallDeletedPayload,
   WallPayload,
   ZoneFeatherUpdatedPayload,
@@ -160,7 +156,10 @@ export const ClientEvent = {
   ClearPlayerMapOverrides: 'clear_player_map_overrides',
 } as const satisfies Record<string, ClientEventName>;
 
-/** Events the game server sends. Some share their name with the request. */
+/**
+ * Events the game server sends, each with its payload type in
+ * `ServerToClientEvents`. Some share their name with the request.
+ */
 export const ServerEvent = {
   SessionJoined: 'session_joined',
   Error: 'error',
@@ -200,22 +199,18 @@ export const ServerEvent = {
   TokenMoved: 'token_moved',
   TokenRemoved: 'token_removed',
   TokenHpChanged: 'token_hp_changed',
-  TokenMaxHpChanged: 'token_max_hp_changed',
   TokenTempHpChanged: 'token_temp_hp_changed',
   TokenConditionsChanged: 'token_conditions_changed',
   TokenInitiativeChanged: 'token_initiative_changed',
   TokenNicknameChanged: 'token_nickname_changed',
-  TokenNameChanged: 'token_name_changed',
   TokenSizeChanged: 'token_size_changed',
   TokenVisibilityChanged: 'token_visibility_changed',
   TokenFlyingChanged: 'token_flying_changed',
   TokenLightChanged: 'token_light_changed',
-  TokenVisionChanged: 'token_vision_changed',
   TokenRefreshed: 'token_refreshed',
   TokenMapChanged: 'token_map_changed',
   PlayerTokenReady: 'player_token_ready',
   WallAdded: 'wall_added',
-  WallUpdated: 'wall_updated',
   WallDeleted: 'wall_deleted',
   WallsCleared: 'walls_cleared',
   DoorAdded: 'door_added',
@@ -228,14 +223,12 @@ export const ServerEvent = {
   LightDeleted: 'light_deleted',
   LightsCleared: 'lights_cleared',
   MagicalDarknessAdded: 'magical_darkness_added',
-  MagicalDarknessUpdated: 'magical_darkness_updated',
   MagicalDarknessDeleted: 'magical_darkness_deleted',
   MagicalDarknessCleared: 'magical_darkness_cleared',
   ZoneFeatherUpdated: 'zone_feather_updated',
   TemplatePlaced: 'template_placed',
   TemplateUpdated: 'template_updated',
   TemplateDeleted: 'template_deleted',
-  TemplatesCleared: 'templates_cleared',
   TerrainAdded: 'terrain_added',
   TerrainUpdated: 'terrain_updated',
   TerrainRemoved: 'terrain_removed',
@@ -259,6 +252,14 @@ export const ConnectionEvent = {
 } as const;
 
 export type ServerEventName = (typeof ServerEvent)[keyof typeof ServerEvent];
+
+/** The payload of a server event; undefined for the events that carry none. */
+export type ServerEventPayload<E extends ServerEventName> = Parameters<ServerToClientEvents[E]>[0];
+
+type Assert<T extends true> = T;
+type SameKeys<A, B> = [A] extends [B] ? ([B] extends [A] ? true : false) : false;
+/** The names above and the payload table below list the same events. */
+export type ServerEventsListed = Assert<SameKeys<ServerEventName, keyof ServerToClientEvents>>;
 
 export interface ServerToClientEvents {
   session_joined: (payload: SessionJoinedPayload) => void;
@@ -299,22 +300,18 @@ export interface ServerToClientEvents {
   token_moved: (payload: TokenMovedPayload) => void;
   token_removed: (payload: TokenIdPayload) => void;
   token_hp_changed: (payload: TokenHpChangedPayload) => void;
-  token_max_hp_changed: (payload: TokenMaxHpChangedPayload) => void;
   token_temp_hp_changed: (payload: TokenTempHpChangedPayload) => void;
   token_conditions_changed: (payload: TokenConditionsChangedPayload) => void;
   token_initiative_changed: (payload: TokenInitiativeChangedPayload) => void;
   token_nickname_changed: (payload: TokenNicknameChangedPayload) => void;
-  token_name_changed: (payload: TokenNameChangedPayload) => void;
   token_size_changed: (payload: TokenSizeChangedPayload) => void;
   token_visibility_changed: (payload: TokenVisibilityChangedPayload) => void;
   token_flying_changed: (payload: TokenFlyingChangedPayload) => void;
   token_light_changed: (payload: TokenLightChangedPayload) => void;
-  token_vision_changed: (payload: TokenVisionChangedPayload) => void;
   token_refreshed: (payload: TokenRefreshedPayload) => void;
   token_map_changed: (payload: TokenMapChangedPayload) => void;
   player_token_ready: (payload: PlayerTokenReadyPayload) => void;
   wall_added: (payload: WallPayload) => void;
-  wall_updated: (payload: WallPayload) => void;
   wall_deleted: (payload: WallDeletedPayload) => void;
   walls_cleared: () => void;
   door_added: (payload: DoorPayload) => void;
@@ -327,14 +324,12 @@ export interface ServerToClientEvents {
   light_deleted: (payload: LightDeletedPayload) => void;
   lights_cleared: () => void;
   magical_darkness_added: (payload: MagicalDarknessAddedPayload) => void;
-  magical_darkness_updated: (payload: MagicalDarknessUpdatedPayload) => void;
   magical_darkness_deleted: (payload: MagicalDarknessDeletedPayload) => void;
   magical_darkness_cleared: () => void;
   zone_feather_updated: (payload: ZoneFeatherUpdatedPayload) => void;
   template_placed: (payload: TemplatePayload) => void;
   template_updated: (payload: TemplatePayload) => void;
   template_deleted: (payload: IdPayload) => void;
-  templates_cleared: () => void;
   terrain_added: (payload: TerrainPayload) => void;
   terrain_updated: (payload: TerrainPayload) => void;
   terrain_removed: (payload: IdPayload) => void;

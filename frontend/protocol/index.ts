@@ -3,6 +3,7 @@
 
 export * from './records';
 export * from './events';
+export * from './visibility';
 export * from './schemas';
 export * from './http';
 export * from './creatures-http';

@@ -71,7 +71,7 @@ describe('state snapshot', () => {
     expect(snapshot).toEqual({
       session: { id: 1, name: 'S', ...SESSION_DEFAULTS },
       tokens: [], walls: [], doors: [], lights: [], magicalDarkness: [], spellTemplates: [], dmMarkers: [], terrain: [],
-      playerMapOverrides: {}, spawnPoints: [], spawnPoint: { col: 0, row: 0 },
+      playerMapOverrides: new Map(), spawnPoints: [], spawnPoint: { col: 0, row: 0 },
     });
   });
 
@@ -87,7 +87,7 @@ describe('state snapshot', () => {
     expect(snapshot.tokens).toEqual([{ ...TOKEN_DEFAULTS, id: 5, name: 'Orc', is_hidden: true, grid_col: 2 }]);
     expect(snapshot.walls).toEqual([{ id: 1, type: 'line', points: [0, 0, 1, 1] }]);
     expect(snapshot.doors).toEqual([]);
-    expect(snapshot.playerMapOverrides).toEqual({ Ann: 4 });
+    expect(snapshot.playerMapOverrides).toEqual(new Map([['Ann', 4]]));
     expect(snapshot.spawnPoint).toEqual({ col: 3, row: 2, radius: 1 });
   });
 });

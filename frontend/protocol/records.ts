@@ -160,7 +160,7 @@ export interface UserEntry {
   role: Role;
 }
 
-/** User name → colour "#rrggbb". */
+/** User name → colour "#rrggbb", as it travels (views keep it in a Map). */
 export type UserColors = Record<string, string>;
 
 export type { DefaultSpawnPoint, TokenRecord } from '../map/model/records';
@@ -168,9 +168,12 @@ export type { DefaultSpawnPoint, TokenRecord } from '../map/model/records';
 /** Loosely typed map element, for replies not yet read through a map record normaliser. */
 export type MapElementRecord = Record<string, unknown>;
 
+/**
+ * The state of `session_joined` as it travels. Each list holds only what the
+ * receiver may see (the DM everything).
+ */
 export interface StateSnapshot {
   session: SessionRecord;
-  /** Hidden tokens included; player and spectator views drop them. */
   tokens: TokenRecord[];
   walls: WallRecord[];
   doors: DoorRecord[];
@@ -182,6 +185,14 @@ export interface StateSnapshot {
   /** Player name → map id. */
   playerMapOverrides: Record<string, number>;
   spawnPoints: NamedSpawnPoint[];
+  /** The DM's only. */
+  spawnPoint?: DefaultSpawnPoint;
+}
+
+/** A snapshot as a view holds it: normalised, the overrides in a Map, a default spawn point always. */
+export interface ViewSnapshot extends Omit<StateSnapshot, 'playerMapOverrides' | 'spawnPoint'> {
+  /** Player name → map id; keyed by names users chose, so a Map. */
+  playerMapOverrides: ReadonlyMap<string, number>;
   spawnPoint: DefaultSpawnPoint;
 }
 
@@ -190,13 +201,13 @@ export interface StateSnapshot {
  * and every element normalised (junk elements dropped), and the default spawn
  * point at (0, 0) when absent.
  */
-export function normaliseSnapshot(raw: unknown): StateSnapshot {
+export function normaliseSnapshot(raw: unknown): ViewSnapshot {
   const r = isPlainObject(raw) ? raw : {};
-  const overrides: Record<string, number> = {};
+  const overrides = new Map<string, number>();
   if (isPlainObject(r.playerMapOverrides)) {
     for (const [name, mapId] of Object.entries(r.playerMapOverrides)) {
       const id = idOrNull(mapId);
-      if (id !== null) overrides[name] = id;
+      if (id !== null) overrides.set(name, id);
     }
   }
   return {
@@ -269,7 +280,8 @@ export interface RequestFailedPayload {
 }
 
 export interface SessionCodeChangedPayload {
-  newCode: string;
+  /** The DM's only: the others are being sent away, not told the way back in. */
+  newCode?: string;
 }
 
 export interface UsersUpdatedPayload {

@@ -31,7 +31,7 @@ interface Join {
 }
 
 const joined: SessionJoinedPayload = {
-  state: normaliseSnapshot({ session: { id: 3, name: 'Keep' } }),
+  state: { ...normaliseSnapshot({ session: { id: 3, name: 'Keep' } }), playerMapOverrides: {} },
   userColors: { Ann: '#ff0000' },
   users: [{ name: 'Ann', role: 'player' }],
 };

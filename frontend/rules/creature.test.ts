@@ -106,6 +106,13 @@ describe('creature record on the wire', () => {
     const decoded = decodeCreatureFormFields([['name', '123'], ['challenge_rating', '1'], ['subtype', 'true'], ['armor_class', 'x']]);
     expect(decoded).toEqual({ name: '123', challenge_rating: '1', subtype: 'true', armor_class: 'x' });
   });
+
+  it('keeps a field named like a member of every object as a field', () => {
+    const decoded = decodeCreatureFormFields([['__proto__', '{"polluted":true}'], ['constructor', 'x'], ['name', 'Imp']]);
+    expect(Object.getPrototypeOf(decoded)).toBe(Object.prototype);
+    expect((decoded as { polluted?: unknown }).polluted).toBeUndefined();
+    expect(Object.keys(decoded)).toEqual(['__proto__', 'constructor', 'name']);
+  });
 });
 
 describe('reading records', () => {

@@ -379,11 +379,13 @@ export function creatureFieldKind(name: string): FieldKind {
  * read as its kind is kept as the text it is.
  */
 export function decodeCreatureFormFields(fields: Iterable<readonly [string, string]>): Record<string, unknown> {
-  const record: Record<string, unknown> = {};
+  // Field names come from the sender: collected in a Map so that none of them
+  // (`__proto__` say) is taken for a member every object has.
+  const record = new Map<string, unknown>();
   for (const [name, text] of fields) {
     if (name === NULL_FIELDS_PART) {
       const names = parseJson(text);
-      if (Array.isArray(names)) for (const n of names) if (typeof n === 'string') record[n] = null;
+      if (Array.isArray(names)) for (const n of names) if (typeof n === 'string') record.set(n, null);
       continue;
     }
     const kind = creatureFieldKind(name);
@@ -391,9 +393,9 @@ export function decodeCreatureFormFields(fields: Iterable<readonly [string, stri
     if (kind === 'number') value = toFiniteNumber(text) ?? text;
     else if (kind === 'boolean') value = toBoolean(text) ?? text;
     else if (kind === 'json') value = parseJson(text) ?? text;
-    record[name] = value;
+    record.set(name, value);
   }
-  return record;
+  return Object.fromEntries(record);
 }
 
 /** The multipart body of a create or update; the portrait, when pending, as the part `image`. */

@@ -15,7 +15,7 @@ import {
   type CreatureRecord,
 } from '../../../frontend/rules/creature';
 import type { CreatureBriefRequest } from '../../../frontend/protocol/ai-http';
-import { FieldError, jsonChanges } from '../http/creature-body';
+import { FieldError, jsonChanges } from '../content/creature-fields';
 import { extractJson } from './json-answer';
 import type { ChatMessage } from './text';
 

@@ -2,6 +2,7 @@
 // id parsing, upload error texts and the list of ids of an export.
 import type { Request, Response } from 'express';
 import multer from 'multer';
+import { FieldError } from '../content/field-error';
 import { errorMessage } from '../log';
 import { byteSize } from './byte-size';
 import { HttpError } from './http-error';
@@ -9,13 +10,17 @@ import { storageFailure } from '../store/failures';
 
 export { HttpError };
 
-/** Runs a route; an HttpError becomes its status and {error}, anything else goes to the error handler. */
+/**
+ * Runs a route; an HttpError becomes its status and {error}, a refused field
+ * of content a 400, anything else goes to the error handler.
+ */
 export const handle =
   (fn: (req: Request, res: Response) => Promise<void> | void) =>
   async (req: Request, res: Response): Promise<void> => {
     try {
       await fn(req, res);
-    } catch (err) {
+    } catch (thrown) {
+      const err = thrown instanceof FieldError ? new HttpError(400, thrown.message) : thrown;
       if (!(err instanceof HttpError)) throw err;
       res.status(err.status).json({ error: err.message });
     }

@@ -31,7 +31,7 @@ import {
   type CreatureRow,
 } from '../store/creatures';
 import type { Db } from '../store/db';
-import { FieldError, formChanges, INSPIRATION_DIE, jsonChanges } from './creature-body';
+import { FieldError, formChanges, INSPIRATION_DIE, jsonChanges } from '../content/creature-fields';
 import { HttpError, byteSize, exportIds, handle, positiveId, uploadError } from './common';
 import { DM_REQUIRED } from './dm-only';
 import { writeNewFile } from '../store/files';

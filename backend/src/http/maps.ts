@@ -6,7 +6,8 @@ import path from 'node:path';
 import express, { type Request, type Response } from 'express';
 import multer from 'multer';
 import { z } from 'zod';
-import { dmCookieName, hasDmProof, parseCookies } from '../auth/dm-cookie';
+import type { Participant } from '../../../frontend/protocol/visibility';
+import { hasAnyDmProof, hasDmProof } from '../auth/dm-cookie';
 import { errorMessage, type Logger } from '../log';
 import { Dd2vttError } from '../media/dd2vtt';
 import { runImport } from '../imports/run';
@@ -26,7 +27,8 @@ import {
   setFloorLabel,
   type NewMap,
 } from '../store/maps';
-import { HttpError, handle, uploadError } from './common';
+import { HttpError, handle, positiveId, uploadError } from './common';
+import { DM_REQUIRED, requireSessionDm, sessionDmGuard } from './dm-only';
 import { writeNewFile } from '../store/files';
 
 export interface MapRoutesDeps {
@@ -43,11 +45,11 @@ export interface MapRoutesDeps {
 }
 
 export const MAX_MAP_NAME = 120;
+const DM_VIEWER: Participant = { role: 'dm', name: '' };
+const OTHER_VIEWER: Participant = { role: 'player', name: '' };
 const DEFAULT_MAX_UPLOAD = 100 * 1024 * 1024;
-const DM_REQUIRED = 'DM login required';
 // Only files this router named itself are ever deleted.
 const STORED_IMAGE = /^maps\/[0-9a-f]{32}\.(png|jpg|webp|gif)$/;
-
 
 const mapName = z
   .string()
@@ -58,12 +60,6 @@ const floorLabel = z.string().trim().max(MAX_MAP_NAME, `Floor label is too long 
 const patchBody = z
   .object({ name: mapName.optional(), floor_label: floorLabel.optional() }, 'Send a JSON object with name or floor_label')
   .refine((body) => body.name !== undefined || body.floor_label !== undefined, 'Send a name or a floor_label');
-
-function positiveId(value: unknown): number | undefined {
-  if (typeof value !== 'string' || !/^\s*\d{1,15}\s*$/.test(value)) return undefined;
-  const id = Number(value);
-  return id > 0 ? id : undefined;
-}
 
 function gridSizeOf(value: unknown): number {
   if (value === undefined || value === '') return 50;
@@ -80,17 +76,6 @@ function nameOf(value: unknown, fallback: string): string {
   return parsed.data;
 }
 
-/** Whether the request carries any valid DM proof at all: checked before a large body is read. */
-function hasAnyDmProof(req: Request, secret: Buffer): boolean {
-  for (const name of Object.keys(parseCookies(req.headers.cookie))) {
-    const match = /^wyrmhold_dm_(\d{1,15})$/.exec(name);
-    if (match && dmCookieName(Number(match[1])) === name && hasDmProof(req, secret, Number(match[1]))) return true;
-  }
-  return false;
-}
-
-
-
 export function mapRoutes(deps: MapRoutesDeps): express.Router {
   const { db, dataDir, cookieSecret, logger } = deps;
   const maxBytes = deps.maxUploadBytes ?? DEFAULT_MAX_UPLOAD;
@@ -98,6 +83,8 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
   const now = deps.now ?? (() => new Date());
   const uploadsDir = path.join(dataDir, 'uploads');
   const router = express.Router();
+  /** The session named by a request's `session_id`, whose DM the request must prove to be. */
+  const dmSession = sessionDmGuard(db, cookieSecret);
 
   const multipart = multer({
     storage: multer.memoryStorage(),
@@ -112,22 +99,13 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
 
   /** Reads a multipart body with one file in `field`, after a first check that the sender is a DM at all. */
   function receive(req: Request, res: Response, field: string, parser = multipart): Promise<void> {
-    if (!hasAnyDmProof(req, cookieSecret)) return Promise.reject(new HttpError(403, DM_REQUIRED));
+    if (!hasAnyDmProof(req, cookieSecret, db)) return Promise.reject(new HttpError(403, DM_REQUIRED));
     if (!req.is('multipart/form-data')) {
       return Promise.reject(new HttpError(400, 'Send the file as multipart/form-data'));
     }
     return new Promise((resolve, reject) => {
       parser.single(field)(req, res, (err: unknown) => (err ? reject(uploadError(err, maxBytes, 'upload')) : resolve()));
     });
-  }
-
-  /** The session named by `value`, which the request's DM proof must cover. */
-  function dmSession(req: Request, value: unknown): number {
-    const sessionId = positiveId(value);
-    if (sessionId === undefined) throw new HttpError(400, 'session_id is required');
-    if (!sessionExists(db, sessionId)) throw new HttpError(404, 'Session not found');
-    if (!hasDmProof(req, cookieSecret, sessionId)) throw new HttpError(403, DM_REQUIRED);
-    return sessionId;
   }
 
   function querySession(req: Request): number {
@@ -141,7 +119,7 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
     const mapId = positiveId(req.params.id);
     const map = mapId === undefined ? undefined : mapById(db, mapId);
     if (!map) throw new HttpError(404, 'Map not found');
-    if (!hasDmProof(req, cookieSecret, map.session_id)) throw new HttpError(403, DM_REQUIRED);
+    requireSessionDm(req, cookieSecret, map.session_id);
     return map;
   }
 
@@ -169,7 +147,6 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
       }
     }
   }
-
 
   router.get(
     '/maps',
@@ -279,13 +256,9 @@ export function mapRoutes(deps: MapRoutesDeps): express.Router {
       const mapId = positiveId(req.params.id);
       const map = mapId === undefined ? undefined : mapById(db, mapId);
       if (!map || map.session_id !== sessionId) throw new HttpError(404, 'Map not found in this session');
-      const bundle = mapStateBundle(db, map.id)!;
-      // The DM's secrets stay off the wire for everyone else.
-      if (!hasDmProof(req, cookieSecret, sessionId)) {
-        bundle.tokens = bundle.tokens.filter((token) => !token.is_hidden);
-        bundle.dmMarkers = [];
-      }
-      res.json(bundle);
+      // Whoever is not this session's DM sees what a player sees.
+      const viewer = hasDmProof(req, cookieSecret, sessionId) ? DM_VIEWER : OTHER_VIEWER;
+      res.json(mapStateBundle(db, map.id, viewer));
     }),
   );
 

@@ -3,7 +3,8 @@ import { randomInt } from 'node:crypto';
 import express, { type Request, type Response } from 'express';
 import { z } from 'zod';
 import { checkDmPassword, hashPassword } from '../auth/passwords';
-import { setDmCookie } from '../auth/dm-cookie';
+import { hasDmProof, setDmCookie } from '../auth/dm-cookie';
+import { visibleList } from '../../../frontend/protocol/visibility';
 import { addressKey, CodeThrottle, type LoginThrottle, throttleMessage } from '../auth/throttle';
 import type { Db } from '../store/db';
 import { codeExists, insertSession, sessionByCode, sessionById, sessionSpawnPoints } from '../store/sessions';
@@ -128,7 +129,9 @@ export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
       res.status(404).json({ error: 'Session not found' });
       return;
     }
-    res.json(sessionSpawnPoints(db, id));
+    // Spawn points are the DM's: anyone else gets what the visibility policy allows.
+    const role = hasDmProof(req, deps.cookieSecret, id) ? 'dm' : 'player';
+    res.json(visibleList('spawnPoint', sessionSpawnPoints(db, id), { role, name: '' }));
   });
 
   return router;

@@ -3,10 +3,10 @@
 // it added, found through the tracking table — when it is disabled or deleted.
 import type { PluginContentKind, PluginManifest, RemovalSummary } from '../../../frontend/protocol/plugins';
 import { PLUGIN_CONTENT_KINDS } from '../../../frontend/protocol/plugins';
-import { FieldError, jsonChanges } from '../http/creature-body';
-import { homebrewInput } from '../http/homebrew';
-import { languageName, languageSlug, MAX_CUSTOM_LANGUAGES } from '../http/languages';
-import { spellFields } from '../http/spells';
+import { FieldError, jsonChanges } from '../content/creature-fields';
+import { homebrewInput } from '../content/homebrew';
+import { languageName, languageSlug, MAX_CUSTOM_LANGUAGES } from '../content/languages';
+import { spellFields } from '../content/spells';
 import type { Db } from '../store/db';
 import { deleteCreature, insertCreature } from '../store/creatures';
 import { deleteHomebrew, insertHomebrew, type HomebrewInput } from '../store/homebrew';

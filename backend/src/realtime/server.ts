@@ -3,7 +3,6 @@
 // one transaction, broadcast. A rejected request changes and sends nothing.
 import type http from 'node:http';
 import { Server, type Socket } from 'socket.io';
-import { ServerEvent } from '../../../frontend/protocol/events';
 import type { RequestFailedPayload } from '../../../frontend/protocol/records';
 import { isClientEventName, parseClientEvent } from '../../../frontend/protocol/schemas';
 import type { Logger } from '../log';
@@ -26,8 +25,9 @@ import {
 import { normaliseCode } from '../http/sessions';
 import { HANDLERS } from './handlers';
 import { Presence } from './presence';
+import { EVENT_AUDIENCE, mayReceive, visibleTo } from '../../../frontend/protocol/visibility';
 import { GAME_REQUEST_RATE, PRESENCE_RATE, TokenBucket, type Rate } from './rate-limit';
-import type { Binding, HandlerDeps, Outgoing, Target } from './types';
+import { toDm, toSender, toSession, type Binding, type Emit, type HandlerDeps, type Message, type Outgoing, type Target } from './types';
 
 export interface RealtimeOptions {
   db: Db;
@@ -72,73 +72,95 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
     newSessionCode: options.newSessionCode,
   };
 
-  const roomFor = (binding: Binding, target: Target): string | undefined => {
+  const roomFor = (sessionId: number, target: Target): string => {
     switch (target.kind) {
-      case 'session':
-      case 'others':
-        return room.session(binding.sessionId);
       case 'dm':
-        return room.dm(binding.sessionId);
+        return room.dm(sessionId);
       case 'players':
-        return room.players(binding.sessionId);
+        return room.players(sessionId);
       case 'player':
-        return room.player(binding.sessionId, target.name);
-      case 'sender':
-      case 'map':
-        return undefined;
+        return room.player(sessionId, target.name);
+      default:
+        return room.session(sessionId);
     }
   };
 
   // Which map each participant shows: a player their override, everyone else the current map.
-  const shownMap = (binding: Binding, current: number | null, overrides: Record<string, number>) =>
-    binding.role === 'player' ? (overrides[binding.name] ?? current) : current;
+  const shownMap = (member: Binding, current: number | null, overrides: ReadonlyMap<string, number>) =>
+    member.role === 'player' ? (overrides.get(member.name) ?? current) : current;
 
-  const emitTo = (target: Socket, item: Extract<Outgoing, { event: string }>, role: Binding['role']) => {
-    const payload = item.perRole ? item.perRole(role) : item.payload;
-    if (item.perRole && payload === undefined) return;
-    if (payload === undefined) target.emit(item.event);
-    else target.emit(item.event, payload);
+  /** What `member` receives of `item`: the event itself, its appear/vanish form, or nothing. */
+  const messageFor = (item: Emit, member: Binding, intern: (payload: unknown) => Message): Message | undefined => {
+    const payload = 'perViewer' in item ? item.perViewer(member) : item.payload;
+    if ('perViewer' in item && payload === undefined) return undefined;
+    const sent = intern(payload);
+    const sees = mayReceive(item.event, payload as never, member, item.subject);
+    if (item.before === undefined) return sees ? sent : undefined;
+    const kind = EVENT_AUDIENCE[item.event].about?.kind;
+    const saw = kind !== undefined && visibleTo(kind, item.before, member);
+    if (saw && sees) return sent;
+    const change = sees ? item.appear : saw ? item.vanish : undefined;
+    if (!change) return undefined;
+    return mayReceive(change.event, change.payload as never, member, sees ? item.subject : item.before) ? change : undefined;
   };
 
-  const deliver = (socket: Socket, binding: Binding, out: readonly Outgoing[]) => {
+  /**
+   * Sends `out` for a request of `binding`'s session. Each recipient is
+   * checked against the visibility policy; a check that throws sends nothing
+   * to that recipient. Recipients of the same message share one encoding.
+   */
+  const deliver = (socket: Socket | undefined, binding: Binding, out: readonly Outgoing[]) => {
+    const { sessionId } = binding;
     for (const item of out) {
       if ('disconnectOthers' in item) {
-        for (const other of io.sockets.adapter.rooms.get(room.session(binding.sessionId)) ?? []) {
-          if (other !== socket.id) io.sockets.sockets.get(other)?.disconnect(true);
+        for (const other of io.sockets.adapter.rooms.get(room.session(sessionId)) ?? []) {
+          if (other !== socket?.id) io.sockets.sockets.get(other)?.disconnect(true);
         }
         continue;
       }
-      if (item.to.kind === 'sender') {
-        emitTo(socket, item, binding.role);
-        continue;
+      const target = item.to;
+      const members =
+        target.kind === 'sender' ? (socket ? [socket.id] : []) : [...(io.sockets.adapter.rooms.get(roomFor(sessionId, target)) ?? [])];
+      let current: number | null = null;
+      let overrides: ReadonlyMap<string, number> = new Map();
+      if (target.kind === 'map' && target.mapId !== null) {
+        current = currentMapId(db, sessionId);
+        overrides = playerMapOverrides(db, sessionId);
       }
-      if (item.to.kind === 'map' || item.perRole || item.roles) {
-        const target = item.to;
-        const current = currentMapId(db, binding.sessionId);
-        const overrides = target.kind === 'map' ? playerMapOverrides(db, binding.sessionId) : {};
-        const members = io.sockets.adapter.rooms.get(roomFor(binding, target.kind === 'map' ? { kind: 'session' } : target)!);
-        for (const id of members ?? []) {
-          const member = bindings.get(id);
-          const memberSocket = io.sockets.sockets.get(id);
-          if (!member || !memberSocket) continue;
-          if (target.kind === 'others' && id === socket.id) continue;
-          if (item.roles && !item.roles.includes(member.role)) continue;
-          if (target.kind === 'map') {
-            if (target.dmOnly && member.role !== 'dm') continue;
-            if (target.mapId !== null && shownMap(member, current, overrides) !== target.mapId) continue;
-          }
-          emitTo(memberSocket, item, member.role);
+      const groups = new Map<Message, string[]>();
+      // One message per distinct payload, so that recipients of the same payload share one encoding.
+      const interned = new Map<unknown, Message>();
+      const intern = (payload: unknown) => {
+        let message = interned.get(payload);
+        if (!message) interned.set(payload, (message = { event: item.event, payload } as Message));
+        return message;
+      };
+      for (const id of members) {
+        const member = bindings.get(id);
+        if (!member || member.sessionId !== sessionId) continue;
+        if (target.kind === 'others' && id === socket?.id) continue;
+        if (target.kind === 'map' && target.mapId !== null && shownMap(member, current, overrides) !== target.mapId) continue;
+        let message: Message | undefined;
+        try {
+          message = messageFor(item, member, intern);
+        } catch (err) {
+          logger.error('delivery refused', { event: item.event, error: errorMessage(err) });
+          continue;
         }
-        continue;
+        if (!message) continue;
+        const group = groups.get(message);
+        if (group) group.push(id);
+        else groups.set(message, [id]);
       }
-      const args = item.payload === undefined ? [] : [item.payload];
-      if (item.to.kind === 'others') socket.to(roomFor(binding, item.to)!).emit(item.event, ...args);
-      else io.to(roomFor(binding, item.to)!).emit(item.event, ...args);
+      for (const [message, ids] of groups) {
+        if (message.payload === undefined) io.to(ids).emit(message.event);
+        else io.to(ids).emit(message.event, message.payload);
+      }
     }
   };
 
   const usersUpdated = (sessionId: number) =>
-    io.to(room.dm(sessionId)).emit('users_updated', { users: presence.users(sessionId) });
+    deliver(undefined, { sessionId, role: 'dm', name: '' }, [toDm('users_updated', { users: presence.users(sessionId) })]);
 
   const unbind = (socket: Socket) => {
     const binding = bindings.get(socket.id);
@@ -201,12 +223,11 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
     unbind(socket);
     const binding: Binding = { sessionId: session.id, role, name };
     const joined = db.transaction(() => {
-      const newColor =
-        role === 'player' && !userColors(db, session.id)[name] ? ensureUserColor(db, session.id, name) : undefined;
+      const newColor = role === 'player' && !userColors(db, session.id).has(name) ? ensureUserColor(db, session.id, name) : undefined;
       return {
         newColor,
-        state: stateSnapshot(db, session.id, role)!,
-        userColors: userColors(db, session.id),
+        state: stateSnapshot(db, session.id, binding)!,
+        userColors: Object.fromEntries(userColors(db, session.id)),
         whispers: role === 'player' ? takeWhispers(db, session.id, name) : [],
         ambients: ambients(db, session.id),
         mapId: currentMapId(db, session.id),
@@ -222,16 +243,15 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       void socket.join(room.player(session.id, name));
     }
 
-    socket.emit('session_joined', {
-      state: joined.state,
-      userColors: joined.userColors,
-      users: presence.users(session.id),
-    });
-    for (const whisper of joined.whispers) socket.emit('whisper_received', whisper);
-    if (role === 'dm') socket.emit('session_ambients_changed', joined.ambients);
+    const out: Outgoing[] = [
+      toSender('session_joined', { state: joined.state, userColors: joined.userColors, users: presence.users(session.id) }),
+      ...joined.whispers.map((whisper) => toSender('whisper_received', whisper)),
+    ];
+    if (role === 'dm') out.push(toSender('session_ambients_changed', joined.ambients));
     const ambience = joined.ambients[String(joined.mapId ?? 0)];
-    if (role === 'player' && ambience) socket.emit('play_ambient', ambience);
-    if (joined.newColor) socket.to(room.session(session.id)).emit('user_color_changed', { name, color: joined.newColor });
+    if (role === 'player' && ambience) out.push(toSender('play_ambient', ambience));
+    if (joined.newColor) out.push({ ...toSession('user_color_changed', { name, color: joined.newColor }), to: { kind: 'others' } } as Emit);
+    deliver(socket, binding, out);
     usersUpdated(session.id);
     logger.info('joined', { sessionId: session.id, role, name });
   };
@@ -284,7 +304,7 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
         // Nothing was stored or broadcast; the sender alone hears why, to undo what it showed early.
         logger.error('request failed', { event, error: errorMessage(err) });
         const failed: RequestFailedPayload = { event, message: storageFailure(err)?.message ?? NOT_SAVED };
-        socket.emit(ServerEvent.RequestFailed, failed);
+        deliver(socket, binding, [toSender('request_failed', failed)]);
         return;
       }
       deliver(socket, binding, out);

@@ -1,10 +1,13 @@
 import type { ClientEventName, ClientEventPayload } from '../../../frontend/protocol/schemas';
 import type { Role, UserEntry } from '../../../frontend/protocol/records';
-import type { ServerEventName } from '../../../frontend/protocol/events';
+import type { ServerEventName, ServerEventPayload } from '../../../frontend/protocol/events';
+import type { Participant } from '../../../frontend/protocol/visibility';
+
+export type { Participant };
 import type { Db } from '../store/db';
 
 /** Who a socket is, fixed when it joins. */
-export interface Binding {
+export interface Binding extends Participant {
   sessionId: number;
   role: Role;
   name: string;
@@ -18,20 +21,42 @@ export type Target =
   | { kind: 'players' }
   | { kind: 'player'; name: string }
   | { kind: 'sender' }
-  /** Everyone who shows that map (null: tokens on no map, shown to all); hidden things to the DM only. */
-  | { kind: 'map'; mapId: number | null; dmOnly?: boolean };
+  /** Everyone who shows that map (null: tokens on no map, shown to all). */
+  | { kind: 'map'; mapId: number | null };
 
-export type Outgoing =
-  | {
+/** One event with its payload, typed by name. */
+export type Message<E extends ServerEventName = ServerEventName> = E extends ServerEventName
+  ? undefined extends ServerEventPayload<E>
+    ? { event: E; payload?: ServerEventPayload<E> }
+    : { event: E; payload: ServerEventPayload<E> }
+  : never;
+
+/** What an event carries: one payload, or one per recipient (undefined sends that one nothing). */
+type Content<E extends ServerEventName> =
+  | Message<E>
+  | { event: E; payload?: undefined; perViewer: (viewer: Participant) => ServerEventPayload<E> | undefined };
+
+/**
+ * A broadcast. Every recipient is checked against the visibility policy
+ * before it is sent; `subject` is the record the event is about when the
+ * payload carries only its id.
+ */
+export type Emit<E extends ServerEventName = ServerEventName> = E extends ServerEventName
+  ? Content<E> & {
       to: Target;
-      event: ServerEventName;
-      payload?: unknown;
-      /** A payload per role instead of `payload`; undefined sends nothing to that role. */
-      perRole?: (role: Role) => unknown;
-      /** Only these roles receive it. */
-      roles?: readonly Role[];
+      subject?: unknown;
+      /**
+       * The subject before the change: a viewer who could not see it and now
+       * can receives `appear` instead; one who could and no longer can
+       * receives `vanish`.
+       */
+      before?: unknown;
+      appear?: Message;
+      vanish?: Message;
     }
-  | { disconnectOthers: true };
+  : never;
+
+export type Outgoing = Emit | { disconnectOthers: true };
 
 /** Read-only view of who is connected, for handlers that route by presence. */
 export interface PresenceView {
@@ -58,23 +83,42 @@ export interface Handler<E extends ClientEventName> {
 
 export type HandlerTable = { [E in Exclude<ClientEventName, 'join_session'>]: Handler<E> };
 
-export const toMap = (mapId: number | null, event: ServerEventName, payload?: unknown, dmOnly = false): Outgoing => ({
-  to: { kind: 'map', mapId, dmOnly },
-  event,
-  payload,
-});
+/** Arguments of an event: its name, then its payload unless it carries none. */
+export type EventArgs<E extends ServerEventName> = undefined extends ServerEventPayload<E>
+  ? [event: E, payload?: ServerEventPayload<E>]
+  : [event: E, payload: ServerEventPayload<E>];
 
-/** To the DM and the players, not to spectators. */
-export const toDmAndPlayers = (event: ServerEventName, payload?: unknown): Outgoing => ({
-  to: { kind: 'session' },
-  event,
-  payload,
-  roles: ['dm', 'player'],
-});
+function message<E extends ServerEventName>(...args: EventArgs<E>): Message<E> {
+  const [event, payload] = args as [E, unknown];
+  return (payload === undefined ? { event } : { event, payload }) as Message<E>;
+}
 
-export const toSession = (event: ServerEventName, payload?: unknown): Outgoing => ({
-  to: { kind: 'session' },
-  event,
-  payload,
-});
-export const toDm = (event: ServerEventName, payload?: unknown): Outgoing => ({ to: { kind: 'dm' }, event, payload });
+/** To everyone who shows `mapId`, about `subject` (a token, a terrain piece …) when the payload names only its id. */
+export function toMap<E extends ServerEventName>(mapId: number | null, subject: unknown, ...args: EventArgs<E>): Emit {
+  return { to: { kind: 'map', mapId }, subject, ...message<E>(...args) } as Emit;
+}
+
+export function toSession<E extends ServerEventName>(...args: EventArgs<E>): Emit {
+  return { to: { kind: 'session' }, ...message<E>(...args) } as Emit;
+}
+
+export function toDm<E extends ServerEventName>(...args: EventArgs<E>): Emit {
+  return { to: { kind: 'dm' }, ...message<E>(...args) } as Emit;
+}
+
+export function toSender<E extends ServerEventName>(...args: EventArgs<E>): Emit {
+  return { to: { kind: 'sender' }, ...message<E>(...args) } as Emit;
+}
+
+export function toPlayer<E extends ServerEventName>(name: string, ...args: EventArgs<E>): Emit {
+  return { to: { kind: 'player', name }, ...message<E>(...args) } as Emit;
+}
+
+/** A per-viewer payload that depends only on the role, made once per role and shared by its recipients. */
+export function byRole<P>(payloadFor: (viewer: Participant) => P): (viewer: Participant) => P {
+  const made = new Map<Role, P>();
+  return (viewer) => {
+    if (!made.has(viewer.role)) made.set(viewer.role, payloadFor({ role: viewer.role, name: '' }));
+    return made.get(viewer.role)!;
+  };
+}

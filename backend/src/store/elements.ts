@@ -1,9 +1,36 @@
 // Map elements as records: JSON list columns parsed, flag columns as booleans,
 // exactly the fields the views read. Writers take camelCase request values.
+import type {
+  DmMarkerRecord,
+  DoorRecord,
+  LightRecord,
+  NamedSpawnPoint,
+  SpellTemplateRecord,
+  TerrainPiece,
+  TokenRecord,
+  WallRecord,
+  ZoneRecord,
+} from '../../../frontend/map/model/records';
 import type { Db } from './db';
 
-type Row = Record<string, unknown>;
-export type ElementRecord = Record<string, unknown> & { id: number };
+/** A row as SQLite returns it, before it is read into a record. */
+export type Row = Record<string, unknown>;
+
+interface OnMap {
+  map_id: number;
+}
+
+/** The record each kind of element is read back as: the wire record plus its map. */
+interface RecordOfKind {
+  wall: WallRecord & OnMap;
+  door: DoorRecord & OnMap;
+  light: LightRecord & OnMap;
+  zone: ZoneRecord & OnMap;
+  template: SpellTemplateRecord & OnMap;
+  terrain: TerrainPiece & OnMap;
+  marker: DmMarkerRecord & OnMap;
+  spawnPoint: NamedSpawnPoint & OnMap;
+}
 
 function parseList(text: unknown): unknown[] {
   if (typeof text !== 'string') return [];
@@ -58,19 +85,22 @@ export const KINDS = {
   marker: { table: 'dm_markers', lists: [], flags: [] },
   spawnPoint: { table: 'spawn_points', lists: ['shape_points'], flags: [] },
 } as const;
-export type Kind = keyof typeof KINDS;
+export type Kind = keyof typeof KINDS & keyof RecordOfKind;
+export type ElementRecord<K extends Kind = Kind> = RecordOfKind[K];
 
-export function toRecord(kind: Kind, row: Row): ElementRecord {
+// The one place a stored row becomes a typed record: the columns of each
+// table are the record's fields (migrations keep them so).
+export function toRecord<K extends Kind>(kind: K, row: Row): ElementRecord<K> {
   const stored = KINDS[kind];
-  return flags(lists({ ...row }, stored.lists), stored.flags) as ElementRecord;
+  return flags(lists({ ...row }, stored.lists), stored.flags) as unknown as ElementRecord<K>;
 }
 
-export function elementById(db: Db, kind: Kind, id: number): (ElementRecord & { map_id: number }) | undefined {
+export function elementById<K extends Kind>(db: Db, kind: K, id: number): ElementRecord<K> | undefined {
   const row = db.prepare(`SELECT * FROM ${KINDS[kind].table} WHERE id = ?`).get(id) as Row | undefined;
-  return row ? (toRecord(kind, row) as ElementRecord & { map_id: number }) : undefined;
+  return row ? toRecord(kind, row) : undefined;
 }
 
-export function elementsOfMap(db: Db, kind: Kind, mapId: number | null): ElementRecord[] {
+export function elementsOfMap<K extends Kind>(db: Db, kind: K, mapId: number | null): ElementRecord<K>[] {
   if (mapId === null) return [];
   const rows = db.prepare(`SELECT * FROM ${KINDS[kind].table} WHERE map_id = ? ORDER BY id`).all(mapId) as Row[];
   return rows.map((row) => toRecord(kind, row));
@@ -85,11 +115,11 @@ export function elementSession(db: Db, kind: Kind, id: number): { sessionId: num
 }
 
 /** Inserts `values` (column → value; lists stored as JSON) and returns the stored record. */
-export function insertElement(db: Db, kind: Kind, values: Row): ElementRecord {
+export function insertElement<K extends Kind>(db: Db, kind: K, values: Row): ElementRecord<K> {
   return elementById(db, kind, insertRow(db, KINDS[kind].table, values))!;
 }
 
-export function updateElement(db: Db, kind: Kind, id: number, values: Row): ElementRecord {
+export function updateElement<K extends Kind>(db: Db, kind: K, id: number, values: Row): ElementRecord<K> {
   updateRow(db, KINDS[kind].table, id, values);
   return elementById(db, kind, id)!;
 }
@@ -106,41 +136,35 @@ export function clearElements(db: Db, kind: Kind, mapId: number): number {
 
 const TOKEN_FLAGS = ['is_player', 'is_dead', 'is_hidden', 'is_flying', 'in_combat', 'token_light_flicker'] as const;
 
-export function tokenRecord(row: Row): ElementRecord {
-  const record = flags(lists({ ...row }, ['conditions', 'senses']), TOKEN_FLAGS);
-  record.player_name = row.owner_name ?? '';
-  delete record.owner_name;
-  delete record.created_at;
-  return record as ElementRecord;
+/** A token as the server reads it: the wire record plus its session. */
+export interface TokenRow extends TokenRecord {
+  session_id: number;
 }
 
-export interface TokenRow extends ElementRecord {
-  session_id: number;
-  map_id: number | null;
-  is_hidden: boolean;
-  is_player: boolean;
-  player_name: string;
-  current_hp: number;
-  creature_id: number | null;
+export function tokenRecord(row: Row): TokenRow {
+  const record = flags(lists({ ...row }, ['conditions', 'senses']), TOKEN_FLAGS);
+  record.player_name ??= '';
+  delete record.created_at;
+  return record as unknown as TokenRow;
 }
 
 export function tokenById(db: Db, id: number): TokenRow | undefined {
   const row = db.prepare('SELECT * FROM tokens WHERE id = ?').get(id) as Row | undefined;
-  return row ? (tokenRecord(row) as TokenRow) : undefined;
+  return row ? tokenRecord(row) : undefined;
 }
 
 export function tokensOfMap(db: Db, mapId: number | null): TokenRow[] {
   if (mapId === null) return [];
   return (db.prepare('SELECT * FROM tokens WHERE map_id = ? ORDER BY id').all(mapId) as Row[]).map(
-    (row) => tokenRecord(row) as TokenRow,
+    tokenRecord,
   );
 }
 
 export function playerToken(db: Db, sessionId: number, playerName: string): TokenRow | undefined {
   const row = db
-    .prepare('SELECT * FROM tokens WHERE session_id = ? AND owner_name = ? AND is_player = 1 ORDER BY id LIMIT 1')
+    .prepare('SELECT * FROM tokens WHERE session_id = ? AND player_name = ? AND is_player = 1 ORDER BY id LIMIT 1')
     .get(sessionId, playerName) as Row | undefined;
-  return row ? (tokenRecord(row) as TokenRow) : undefined;
+  return row ? tokenRecord(row) : undefined;
 }
 
 export function insertToken(db: Db, values: Row): TokenRow {

@@ -1,7 +1,9 @@
 // Maps of a session and the map state bundle. Plain prepared statements; list
 // and flag columns leave here parsed, so callers see records as views read them.
+import type { DefaultSpawnPoint } from '../../../frontend/map/model/records';
+import { visibleList, visibleTo, type Participant } from '../../../frontend/protocol/visibility';
 import type { Db } from './db';
-import { elementsOfMap, tokensOfMap } from './elements';
+import { elementsOfMap, tokensOfMap, type ElementRecord, type TokenRow } from './elements';
 
 export interface MapRecord {
   id: number;
@@ -50,13 +52,14 @@ export interface NewMap {
 
 export interface MapStateBundle {
   map: MapRecord;
-  walls: Record<string, unknown>[];
-  doors: Record<string, unknown>[];
-  lights: Record<string, unknown>[];
-  magicalDarkness: Record<string, unknown>[];
-  dmMarkers: Record<string, unknown>[];
-  tokens: Record<string, unknown>[];
-  spawnPoint: { col: number; row: number; radius: number };
+  walls: ElementRecord<'wall'>[];
+  doors: ElementRecord<'door'>[];
+  lights: ElementRecord<'light'>[];
+  magicalDarkness: ElementRecord<'zone'>[];
+  dmMarkers: ElementRecord<'marker'>[];
+  tokens: TokenRow[];
+  /** The DM's only. */
+  spawnPoint?: DefaultSpawnPoint;
 }
 
 const MAP_COLUMNS = 'id, name, image_path, width, height, grid_size, floor_label';
@@ -128,21 +131,22 @@ export function insertMapWithElements(
   })();
 }
 
-/** Everything that lies on one map, as the map state request answers it. */
-export function mapStateBundle(db: Db, mapId: number): MapStateBundle | undefined {
+/** Everything on one map that `viewer` may see, as the map state request answers it. */
+export function mapStateBundle(db: Db, mapId: number, viewer: Participant): MapStateBundle | undefined {
   const row = db
     .prepare(`SELECT ${MAP_COLUMNS}, spawn_col, spawn_row, spawn_radius FROM maps WHERE id = ?`)
     .get(mapId) as (MapRecord & { spawn_col: number; spawn_row: number; spawn_radius: number }) | undefined;
   if (!row) return undefined;
   const { spawn_col: col, spawn_row: rowIndex, spawn_radius: radius, ...map } = row;
+  const spawnPoint = { col, row: rowIndex, radius };
   return {
     map,
-    walls: elementsOfMap(db, 'wall', mapId),
-    doors: elementsOfMap(db, 'door', mapId),
-    lights: elementsOfMap(db, 'light', mapId),
-    magicalDarkness: elementsOfMap(db, 'zone', mapId),
-    dmMarkers: elementsOfMap(db, 'marker', mapId),
-    tokens: tokensOfMap(db, mapId),
-    spawnPoint: { col, row: rowIndex, radius },
+    walls: visibleList('wall', elementsOfMap(db, 'wall', mapId), viewer),
+    doors: visibleList('door', elementsOfMap(db, 'door', mapId), viewer),
+    lights: visibleList('light', elementsOfMap(db, 'light', mapId), viewer),
+    magicalDarkness: visibleList('zone', elementsOfMap(db, 'zone', mapId), viewer),
+    dmMarkers: visibleList('marker', elementsOfMap(db, 'marker', mapId), viewer),
+    tokens: visibleList('token', tokensOfMap(db, mapId), viewer),
+    ...(visibleTo('defaultSpawnPoint', spawnPoint, viewer) ? { spawnPoint } : {}),
   };
 }

@@ -429,4 +429,11 @@ export const MIGRATIONS: readonly Migration[] = [
       END;
     `,
   },
+  {
+    version: 9,
+    description: "a token's owning player is stored under the name every record carries",
+    sql: `
+      ALTER TABLE tokens RENAME COLUMN owner_name TO player_name;
+    `,
+  },
 ];

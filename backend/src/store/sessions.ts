@@ -1,18 +1,18 @@
 // Session-level reads and writes. Every function takes the database and runs
 // plain prepared statements; callers wrap writes that belong together in one
 // transaction.
+import type { DefaultSpawnPoint, NamedSpawnPoint } from '../../../frontend/map/model/records';
 import type {
   AmbienceEntry,
-  Role,
   SessionRecord,
   SrdEdition,
   StateSnapshot,
   TreasureItem,
-  UserColors,
 } from '../../../frontend/protocol/records';
 import { normaliseSession } from '../../../frontend/protocol/records';
+import { visibleList, visibleTo, type Participant } from '../../../frontend/protocol/visibility';
 import type { Db } from './db';
-import { elementsOfMap, tokenRecord } from './elements';
+import { elementsOfMap, toRecord, tokenRecord, type Row } from './elements';
 
 export interface SessionRow {
   id: number;
@@ -64,70 +64,64 @@ export function sessionRecord(db: Db, sessionId: number): SessionRecord | undefi
 }
 
 /**
- * The state a joining view starts from: the current map's elements. Hidden
- * tokens, DM markers and spawn points go to the DM only: players and
- * spectators never receive them.
+ * The state a joining view starts from: the current map's elements, each list
+ * through the visibility policy, so that hidden tokens, secret terrain, DM
+ * markers and spawn points never reach a player or spectator.
  */
-export function stateSnapshot(db: Db, sessionId: number, role: Role): StateSnapshot | undefined {
+export function stateSnapshot(db: Db, sessionId: number, viewer: Participant): StateSnapshot | undefined {
   const session = sessionRecord(db, sessionId);
   if (!session) return undefined;
   const mapId = session.map_id;
-  const dm = role === 'dm';
-  const tokens = db
-    .prepare('SELECT * FROM tokens WHERE session_id = ? AND (map_id = ? OR map_id IS NULL) ORDER BY id')
-    .all(sessionId, mapId) as Record<string, unknown>[];
-  const spawn =
-    mapId === null
-      ? undefined
-      : (db.prepare('SELECT spawn_col, spawn_row, spawn_radius FROM maps WHERE id = ?').get(mapId) as
-          | { spawn_col: number; spawn_row: number; spawn_radius: number }
-          | undefined);
-  // Records leave the store in wire form; the views normalise them on arrival.
+  const tokens = (
+    db.prepare('SELECT * FROM tokens WHERE session_id = ? AND (map_id = ? OR map_id IS NULL) ORDER BY id').all(sessionId, mapId) as Row[]
+  ).map(tokenRecord);
+  const spawn = defaultSpawnPoint(db, mapId);
   return {
     session,
-    tokens: tokens.map(tokenRecord).filter((token) => dm || !token.is_hidden),
-    walls: elementsOfMap(db, 'wall', mapId),
-    doors: elementsOfMap(db, 'door', mapId),
-    lights: elementsOfMap(db, 'light', mapId),
-    magicalDarkness: elementsOfMap(db, 'zone', mapId),
-    spellTemplates: elementsOfMap(db, 'template', mapId),
-    dmMarkers: dm ? elementsOfMap(db, 'marker', mapId) : [],
-    terrain: elementsOfMap(db, 'terrain', mapId),
-    playerMapOverrides: playerMapOverrides(db, sessionId),
-    spawnPoints: dm && mapId !== null ? spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId) : [],
-    spawnPoint: spawn
-      ? { col: spawn.spawn_col, row: spawn.spawn_row, ...(spawn.spawn_radius ? { radius: spawn.spawn_radius } : {}) }
-      : { col: 0, row: 0 },
-  } as unknown as StateSnapshot;
+    tokens: visibleList('token', tokens, viewer),
+    walls: visibleList('wall', elementsOfMap(db, 'wall', mapId), viewer),
+    doors: visibleList('door', elementsOfMap(db, 'door', mapId), viewer),
+    lights: visibleList('light', elementsOfMap(db, 'light', mapId), viewer),
+    magicalDarkness: visibleList('zone', elementsOfMap(db, 'zone', mapId), viewer),
+    spellTemplates: visibleList('template', elementsOfMap(db, 'template', mapId), viewer),
+    dmMarkers: visibleList('marker', elementsOfMap(db, 'marker', mapId), viewer),
+    terrain: visibleList('terrain', elementsOfMap(db, 'terrain', mapId), viewer),
+    playerMapOverrides: Object.fromEntries(playerMapOverrides(db, sessionId)),
+    spawnPoints: visibleList('spawnPoint', mapId === null ? [] : spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId), viewer),
+    ...(spawn && visibleTo('defaultSpawnPoint', spawn, viewer) ? { spawnPoint: spawn } : {}),
+  };
 }
 
-export function playerMapOverrides(db: Db, sessionId: number): Record<string, number> {
+/** A map's default spawn point; the radius only when it has one. */
+export function defaultSpawnPoint(db: Db, mapId: number | null): DefaultSpawnPoint | undefined {
+  if (mapId === null) return undefined;
+  const row = db.prepare('SELECT spawn_col, spawn_row, spawn_radius FROM maps WHERE id = ?').get(mapId) as
+    | { spawn_col: number; spawn_row: number; spawn_radius: number }
+    | undefined;
+  if (!row) return undefined;
+  return { col: row.spawn_col, row: row.spawn_row, ...(row.spawn_radius ? { radius: row.spawn_radius } : {}) };
+}
+
+/** Player name → the map they are pinned to. Keyed by user input, so a Map. */
+export function playerMapOverrides(db: Db, sessionId: number): Map<string, number> {
   const rows = db
     .prepare('SELECT player_name, map_id FROM player_map_overrides WHERE session_id = ? ORDER BY player_name')
     .all(sessionId) as { player_name: string; map_id: number }[];
-  return Object.fromEntries(rows.map((row) => [row.player_name, row.map_id]));
+  return new Map(rows.map((row) => [row.player_name, row.map_id]));
 }
 
-export function spawnPointRecords(db: Db, where: string, value: number): Record<string, unknown>[] {
+export function spawnPointRecords(db: Db, where: string, value: number): NamedSpawnPoint[] {
   const rows = db
     .prepare(
       `SELECT sp.id, sp.map_id, sp.label, sp.grid_col, sp.grid_row, sp.radius, sp.shape_points
          FROM spawn_points sp JOIN maps m ON m.id = sp.map_id ${where} ORDER BY sp.map_id, sp.id`,
     )
-    .all(value) as (Record<string, unknown> & { shape_points: string })[];
-  return rows.map((row) => {
-    let points: unknown;
-    try {
-      points = JSON.parse(row.shape_points);
-    } catch {
-      points = [];
-    }
-    return { ...row, shape_points: Array.isArray(points) ? points : [] };
-  });
+    .all(value) as Row[];
+  return rows.map((row) => toRecord('spawnPoint', row));
 }
 
 /** Every named spawn point on the maps of a session, each with its map id. */
-export function sessionSpawnPoints(db: Db, sessionId: number): Record<string, unknown>[] {
+export function sessionSpawnPoints(db: Db, sessionId: number): NamedSpawnPoint[] {
   return spawnPointRecords(db, 'WHERE m.session_id = ?', sessionId);
 }
 
@@ -137,23 +131,22 @@ export const USER_COLOR_PALETTE = [
   '#22d3ee', '#fb923c', '#a3e635', '#e879f9', '#94a3b8', '#facc15',
 ] as const;
 
-export function userColors(db: Db, sessionId: number): UserColors {
+/** User name → colour. Keyed by user input, so a Map. */
+export function userColors(db: Db, sessionId: number): Map<string, string> {
   const rows = db.prepare('SELECT name, color FROM user_colors WHERE session_id = ? ORDER BY name').all(sessionId) as {
     name: string;
     color: string;
   }[];
-  return Object.fromEntries(rows.map((row) => [row.name, row.color]));
+  return new Map(rows.map((row) => [row.name, row.color]));
 }
 
 /** Gives `name` the first palette colour no one in the session has, once. */
 export function ensureUserColor(db: Db, sessionId: number, name: string): string {
   const colors = userColors(db, sessionId);
-  const existing = colors[name];
+  const existing = colors.get(name);
   if (existing) return existing;
-  const taken = new Set(Object.values(colors));
-  const color =
-    USER_COLOR_PALETTE.find((c) => !taken.has(c)) ??
-    USER_COLOR_PALETTE[Object.keys(colors).length % USER_COLOR_PALETTE.length]!;
+  const taken = new Set(colors.values());
+  const color = USER_COLOR_PALETTE.find((c) => !taken.has(c)) ?? USER_COLOR_PALETTE[colors.size % USER_COLOR_PALETTE.length]!;
   setUserColor(db, sessionId, name, color);
   return color;
 }

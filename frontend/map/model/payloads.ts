@@ -12,7 +12,6 @@ import type {
   SpellTemplateRecord,
   TerrainPiece,
   TokenRecord,
-  TokenSense,
   TokenSize,
   WallRecord,
   ZoneRecord,
@@ -87,10 +86,6 @@ export interface TokenHpChangedPayload extends TokenIdPayload {
   currentHp: number;
 }
 
-export interface TokenMaxHpChangedPayload extends TokenIdPayload {
-  maxHp: number;
-}
-
 export interface TokenTempHpChangedPayload extends TokenIdPayload {
   tempHp: number;
 }
@@ -105,10 +100,6 @@ export interface TokenInitiativeChangedPayload extends TokenIdPayload {
 
 export interface TokenNicknameChangedPayload extends TokenIdPayload {
   nickname: string | null;
-}
-
-export interface TokenNameChangedPayload extends TokenIdPayload {
-  name: string;
 }
 
 export interface TokenSizeChangedPayload extends TokenIdPayload {
@@ -129,13 +120,6 @@ export interface TokenLightChangedPayload extends TokenIdPayload {
   dimFt: number;
   color?: string;
   flicker?: boolean;
-}
-
-export interface TokenVisionChangedPayload extends TokenIdPayload {
-  senses?: TokenSense[];
-  visionType?: string;
-  /** Feet. */
-  visionRange?: number;
 }
 
 export interface TokenMapChangedPayload extends TokenIdPayload {
@@ -186,10 +170,6 @@ export interface LightDeletedPayload {
 
 export interface MagicalDarknessAddedPayload {
   darkness: ZoneRecord;
-}
-
-export interface MagicalDarknessUpdatedPayload {
-  zone: ZoneRecord;
 }
 
 export interface MagicalDarknessDeletedPayload {

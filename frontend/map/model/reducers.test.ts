@@ -49,6 +49,7 @@ function deepFreeze<T>(value: T): T {
 const ids = (list: readonly { id: number }[]) => list.map((x) => x.id);
 const token = (state: SessionViewState, id: number) => state.tokens.find((t) => t.id === id);
 const SAME = 'same' as const;
+const PROTOTYPE_NAMES = ['toString', 'constructor', '__proto__', 'valueOf', 'hasOwnProperty'];
 
 type Check = (after: SessionViewState, before: SessionViewState) => unknown;
 
@@ -85,11 +86,6 @@ const cases: Case[] = [
   ['token nickname emptied', 'token_nickname_changed', { tokenId: 1, nickname: '' }, ['dm'], (s) => expect(token(s, 1)?.nickname).toBeNull()],
   ['token size unknown', 'token_size_changed', { tokenId: 1, size: 'enormous' }, ['dm'], (s) => expect(token(s, 1)?.size).toBe('medium')],
   ['token initiative cleared', 'token_initiative_changed', { tokenId: 1, initiative: null }, ['dm'], (s) => expect(token(s, 1)?.initiative).toBeNull()],
-  ['token senses', 'token_vision_changed', { tokenId: 1, senses: [{ type: 'darkvision', range: 60 }] }, ['player'], (s) =>
-    expect(token(s, 1)?.senses).toEqual([{ type: 'darkvision', range: 60 }])],
-  ['token vision without senses', 'token_vision_changed', { tokenId: 1, visionType: 'darkvision', visionRange: '30' }, ['player'], (s) =>
-    expect(token(s, 1)).toMatchObject({ senses: [], vision_type: 'darkvision', vision_range: 30 })],
-  ['token vision', 'token_vision_changed', { tokenId: 1, visionType: 'darkvision' }, ['dm', 'spectator'], SAME],
   ['partial token refreshed', 'token_refreshed', { token: { id: 2, current_hp: '5', bogus: 1 } }, ['dm', 'player'], (s, before) =>
     expect(token(s, 2)).toEqual({ ...token(before, 2), current_hp: 5 })],
   ['absent token refreshed', 'token_refreshed', { token: { id: 9, name: 'new' } }, ['dm', 'player', 'spectator'], SAME],
@@ -107,9 +103,6 @@ const cases: Case[] = [
   ['new wall', 'wall_added', { wall: { id: 3, type: 'rect', points: ['0', 0, 5, 5] } }, ['dm', 'spectator'], (s) =>
     expect(s.walls.at(-1)).toEqual({ id: 3, type: 'rect', points: [0, 0, 5, 5] })],
   ['junk wall', 'wall_added', { wall: { id: 3, type: 'spiral', points: [] } }, ['dm'], SAME],
-  ['wall updated', 'wall_updated', { wall: { id: 1, type: 'ledge', points: [1, 2, 3, 4] } }, ['spectator'], (s) =>
-    expect(s.walls[0]).toEqual({ id: 1, type: 'ledge', points: [1, 2, 3, 4] })],
-  ['wall updated', 'wall_updated', { wall: { id: 1, type: 'ledge', points: [1, 2, 3, 4] } }, ['dm', 'player'], SAME],
   ['unknown wall deleted', 'wall_deleted', { wallId: 7 }, ['dm', 'player', 'spectator'], SAME],
   ['wall deleted', 'wall_deleted', { wallId: '1' }, ['player'], (s) => expect(ids(s.walls)).toEqual([2])],
   ['walls cleared', 'walls_cleared', undefined, ['spectator'], (s) => expect(s.walls).toEqual([])],
@@ -118,14 +111,21 @@ const cases: Case[] = [
   ['unknown door toggled', 'door_toggled', { doorId: 4, isOpen: true }, ['dm'], SAME],
   ['zone feather', 'zone_feather_updated', { darknessId: 1, featherAmount: '80' }, ['dm', 'player'], (s) => expect(s.magicalDarkness[0]?.feather_amount).toBe(50)],
   ['zone feather', 'zone_feather_updated', { darknessId: 1, featherAmount: 20 }, ['spectator'], SAME],
-  ['zone updated', 'magical_darkness_updated', { zone: { id: 1, zone_type: 'heavy-fog', x: 0, y: 0, radius: 3 } }, ['spectator'], (s) =>
-    expect(s.magicalDarkness[0]).toMatchObject({ zone_type: 'heavy-fog', radius: 3 })],
   ['template placed unwrapped', 'template_placed', { id: 4, type: 'circle', points: [1, 2, '30'] }, ['player'], (s) =>
     expect(s.spellTemplates).toEqual([{ id: 4, type: 'circle', points: [1, 2, 30], color: '#a855f7', label: '' }])],
   ['terrain added', 'terrain_added', { terrain: { id: 6, grid_col: 1, grid_row: 1 } }, ['dm', 'player', 'spectator'], (s) => expect(ids(s.terrain)).toEqual([5, 6])],
   ['secret terrain revealed', 'terrain_updated', { terrain: { id: 5, hide_until_revealed: true, is_revealed: true } }, ['spectator'], (s) =>
     expect(s.terrain[0]).toMatchObject({ id: 5, is_revealed: true })],
   ['terrain added twice', 'terrain_added', { terrain: { id: 5 } }, ['dm', 'player', 'spectator'], SAME],
+  ['secret terrain added', 'terrain_added', { terrain: { id: 6, hide_until_revealed: true } }, ['player', 'spectator'], SAME],
+  ['secret terrain added', 'terrain_added', { terrain: { id: 6, hide_until_revealed: true } }, ['dm'], (s) => expect(ids(s.terrain)).toEqual([5, 6])],
+  ['terrain hidden again', 'terrain_updated', { terrain: { id: 5, hide_until_revealed: true, is_revealed: false } }, ['player', 'spectator'], (s) =>
+    expect(s.terrain).toEqual([])],
+  ['terrain hidden again', 'terrain_updated', { terrain: { id: 5, hide_until_revealed: true, is_revealed: false } }, ['dm'], (s) =>
+    expect(s.terrain[0]).toMatchObject({ id: 5, is_revealed: false })],
+  ['light with a caption', 'light_added', { light: { id: 3, label: 'Phylactery' } }, ['player', 'spectator'], (s) => expect(s.lights.at(-1)?.label).toBe('')],
+  ['light with a caption', 'light_updated', { light: { id: 3, label: 'Phylactery' } }, ['dm'], SAME],
+  ['light with a caption', 'light_added', { light: { id: 3, label: 'Phylactery' } }, ['dm'], (s) => expect(s.lights.at(-1)?.label).toBe('Phylactery')],
 
   // DM markers and spawn points
   ['marker added', 'dm_marker_added', { marker: { id: 2, marker_type: 'npc', grid_col: 0, grid_row: 0 } }, ['player', 'spectator'], SAME],
@@ -160,10 +160,10 @@ const cases: Case[] = [
   ['spawn map', 'spawn_map_changed', { spawnMapId: '3' }, ['dm'], (s) => expect(s.session?.spawn_map_id).toBe(3)],
 
   // overrides, users, combat, measurements
-  ['override set', 'player_map_override_changed', { playerName: 'Ann', mapId: '2' }, ['dm', 'player'], (s) => expect(s.playerMapOverrides).toEqual({ Bob: 3, Ann: 2 })],
-  ['override removed', 'player_map_override_changed', { playerName: 'Bob', mapId: null }, ['dm'], (s) => expect(s.playerMapOverrides).toEqual({})],
+  ['override set', 'player_map_override_changed', { playerName: 'Ann', mapId: '2' }, ['dm', 'player'], (s) => expect(s.playerMapOverrides).toEqual(new Map([['Bob', 3], ['Ann', 2]]))],
+  ['override removed', 'player_map_override_changed', { playerName: 'Bob', mapId: null }, ['dm'], (s) => expect(s.playerMapOverrides).toEqual(new Map())],
   ['override of nobody removed', 'player_map_override_changed', { playerName: 'Cy', mapId: null }, ['dm'], SAME],
-  ['overrides cleared', 'player_map_overrides_cleared', undefined, ['player'], (s) => expect(s.playerMapOverrides).toEqual({})],
+  ['overrides cleared', 'player_map_overrides_cleared', undefined, ['player'], (s) => expect(s.playerMapOverrides).toEqual(new Map())],
   ['overrides cleared', 'player_map_overrides_cleared', undefined, ['spectator'], SAME],
   ['combat started', 'combat_changed', { active: true, currentTurn: '1', tokenIds: [2] }, ['dm'], (s) => {
     expect(s.tokens.map((t) => t.in_combat)).toEqual([false, true]);
@@ -182,7 +182,17 @@ const cases: Case[] = [
   ['measurement ended', 'measure_update', { name: 'Bob', color: '#fff', meas: null }, ['player'], (s) => expect(s.remoteMeasurements).toEqual([])],
   ['measurement of nobody ended', 'measure_update', { name: 'Cy', color: '#fff', meas: null }, ['player'], SAME],
   ['measurement', 'measure_update', { name: 'Ann', color: '#fff', meas: { type: 'ruler', start: { x: 0, y: 0 }, end: { x: 1, y: 1 } } }, ['spectator'], SAME],
-  ['user colour', 'user_color_changed', { name: 'Ann', color: '#123456' }, ['dm', 'player'], (s) => expect(s.userColors).toEqual({ Ann: '#123456' })],
+  ['user colour', 'user_color_changed', { name: 'Ann', color: '#123456' }, ['dm', 'player'], (s) => expect(s.userColors).toEqual(new Map([['Ann', '#123456']]))],
+  // Names users chose are never object keys: the built-in names of every object work like any other.
+  ...PROTOTYPE_NAMES.flatMap((name): Case[] => [
+    [`override of ${name}`, 'player_map_override_changed', { playerName: name, mapId: 4 }, ['dm', 'player'], (s) => {
+      expect(s.playerMapOverrides.get(name)).toBe(4);
+      expect(s.playerMapOverrides.get('Bob')).toBe(3);
+    }],
+    [`override of ${name} removed`, 'player_map_override_changed', { playerName: name, mapId: null }, ['dm'], SAME],
+    [`colour of ${name}`, 'user_color_changed', { name, color: '#654321' }, ['dm', 'player'], (s) =>
+      expect([...s.userColors]).toEqual([[name, '#654321']])],
+  ]),
   ['side effect only', 'dice_rolled', { userName: 'Ann', total: 3 }, ['dm', 'player'], SAME],
   ['unknown event', 'no_such_event', {}, ['dm'], SAME],
 ];
@@ -190,7 +200,7 @@ const cases: Case[] = [
 const start = () =>
   deepFreeze(
     joined({
-      playerMapOverrides: { Bob: 3 },
+      playerMapOverrides: new Map([['Bob', 3]]),
       terrain: [normaliseTerrainPiece({ id: 5 })!],
       remoteMeasurements: [{ name: 'Bob', color: '#fff', meas: { type: 'circle', start: { x: 1, y: 1 }, end: { x: 2, y: 2 } } }],
     }),
@@ -247,6 +257,17 @@ describe('session_joined', () => {
     expect(ids(after.dmMarkers)).toEqual(markerIds);
   });
 
+  it('reads colours and overrides of players named like built-in object members', () => {
+    // As the socket delivers them: parsed JSON, where such names are own keys.
+    const wire = JSON.parse(
+      `{"state": {"session": {"id": 1}, "playerMapOverrides": {${PROTOTYPE_NAMES.map((n, i) => `"${n}": ${i + 1}`).join(', ')}}},` +
+        ` "userColors": {${PROTOTYPE_NAMES.map((n) => `"${n}": "#0000aa"`).join(', ')}}}`,
+    );
+    const after = applyEvent(start(), 'session_joined', wire, 'player');
+    expect([...after.playerMapOverrides]).toEqual(PROTOTYPE_NAMES.map((n, i) => [n, i + 1]));
+    expect([...after.userColors]).toEqual(PROTOTYPE_NAMES.map((n) => [n, '#0000aa']));
+  });
+
   it('replaces the whole copy and keeps what the page itself owns', () => {
     const before = deepFreeze({ ...joined(), playerTokenId: 7, ambients: { 1: { filename: 'rain.mp3', volume: 0.5 } } });
     const after = applyEvent(before, 'session_joined', { state, userColors: { Ann: '#111111' } }, 'player');
@@ -257,7 +278,7 @@ describe('session_joined', () => {
       walls: [wall(1)],
       // The snapshot's spawn points are the current map's.
       spawnPoints: [normaliseNamedSpawnPoint({ id: 5, map_id: 2, grid_col: 1, grid_row: 1 })],
-      userColors: { Ann: '#111111' },
+      userColors: new Map([['Ann', '#111111']]),
       playerTokenId: 7,
       ambients: { 1: { filename: 'rain.mp3', volume: 0.5 } },
     });
@@ -280,7 +301,7 @@ describe('map_changed', () => {
 
   it.each([
     ['dm', [5, 6], [1, 2, 3]],
-    ['player', [5], [1, 2, 3]],
+    ['player', [5], [2, 3]],
     ['spectator', [5], [2, 3]],
   ] as const)('for the %s keeps tokens %o and terrain %o', (viewer, tokenIds, terrainIds) => {
     const after = applyEvent(start(), 'map_changed', payload, viewer);

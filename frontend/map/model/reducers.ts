@@ -1,7 +1,10 @@
 // A view's copy of the session and one pure reducer per broadcast that
 // changes it. The DM console, the player console and the spectator view share
 // them; what differs between them is the `viewer` parameter: which events a
-// view listens to, hidden tokens, DM markers and duplicate appends.
+// view listens to and duplicate appends. What a viewer may hold (hidden
+// tokens, secret terrain, DM markers) is the visibility policy's to say, the
+// same one the server sends by; the reducers apply it again to whatever
+// arrives.
 //
 // Payloads are read through the record normalisers here, because this is
 // where wire data enters a view. A reducer that has nothing to change
@@ -16,14 +19,13 @@ import {
   SRD_EDITIONS,
   type SessionAmbientsChangedPayload,
   type SessionRecord,
-  type UserColors,
   type UserEntry,
 } from '../../protocol/records';
+import { visibleList, type RecordKind } from '../../protocol/visibility';
 import { readArray, readId, text, type Raw } from './read';
 import {
   featherAmount,
   gridSizeOr50,
-  isSecretTerrain,
   normaliseConditions,
   normaliseDefaultSpawnPoint,
   normaliseDmMarker,
@@ -33,7 +35,6 @@ import {
   normaliseMap,
   normaliseMeasurement,
   normaliseNamedSpawnPoint,
-  normaliseSenses,
   normaliseSpellTemplate,
   normaliseTerrainPiece,
   normaliseToken,
@@ -76,9 +77,10 @@ export interface SessionViewState {
   spawnPoint: DefaultSpawnPoint;
   /** Named spawn points of any map, each keyed by its `map_id`. */
   spawnPoints: NamedSpawnPoint[];
-  /** Player name → map id. */
-  playerMapOverrides: Record<string, number>;
-  userColors: UserColors;
+  /** Player name → map id. Keyed by names users chose, so a Map. */
+  playerMapOverrides: ReadonlyMap<string, number>;
+  /** User name → colour "#rrggbb"; a Map for the same reason. */
+  userColors: ReadonlyMap<string, string>;
   users: UserEntry[];
   /** At most one per name. */
   remoteMeasurements: RemoteMeasurement[];
@@ -101,8 +103,8 @@ export function initialViewState(): SessionViewState {
     terrain: [],
     spawnPoint: { col: 0, row: 0 },
     spawnPoints: [],
-    playerMapOverrides: {},
-    userColors: {},
+    playerMapOverrides: new Map(),
+    userColors: new Map(),
     users: [],
     remoteMeasurements: [],
     ambients: {},
@@ -143,10 +145,10 @@ function emptied<T>(list: T[]): T[] {
   return list.length === 0 ? list : [];
 }
 
-const seesHidden = (viewer: Viewer) => viewer === 'dm';
-
-function visibleTokens(tokens: TokenRecord[], viewer: Viewer): TokenRecord[] {
-  return seesHidden(viewer) ? tokens : tokens.filter((t) => !t.is_hidden);
+/** The records of `list` this view may hold, by the visibility policy. */
+function visible<T>(kind: RecordKind, list: T[], viewer: Viewer): T[] {
+  const kept = visibleList(kind, list, { role: viewer, name: '' });
+  return kept.length === list.length && kept.every((item, i) => item === list[i]) ? list : kept;
 }
 
 function payloadObject(payload: unknown): Raw {
@@ -180,14 +182,14 @@ function sessionJoined(state: SessionViewState, payload: unknown, viewer: Viewer
   return {
     ...initialViewState(),
     session: snapshot.session,
-    tokens: visibleTokens(snapshot.tokens, viewer),
+    tokens: visible('token', snapshot.tokens, viewer),
     walls: snapshot.walls,
     doors: snapshot.doors,
-    lights: snapshot.lights,
+    lights: visible('light', snapshot.lights, viewer),
     magicalDarkness: snapshot.magicalDarkness,
     spellTemplates: snapshot.spellTemplates,
-    dmMarkers: viewer === 'dm' ? snapshot.dmMarkers : [],
-    terrain: snapshot.terrain,
+    dmMarkers: visible('marker', snapshot.dmMarkers, viewer),
+    terrain: visible('terrain', snapshot.terrain, viewer),
     spawnPoint: snapshot.spawnPoint,
     // The snapshot's spawn points are the current map's.
     spawnPoints: snapshot.spawnPoints.map((sp) => (sp.map_id === null ? { ...sp, map_id: mapId } : sp)),
@@ -200,10 +202,10 @@ function sessionJoined(state: SessionViewState, payload: unknown, viewer: Viewer
   };
 }
 
-function readUserColors(value: unknown): UserColors | undefined {
+function readUserColors(value: unknown): Map<string, string> | undefined {
   if (!isPlainObject(value)) return undefined;
-  const colours: UserColors = {};
-  for (const [name, colour] of Object.entries(value)) if (typeof colour === 'string') colours[name] = colour;
+  const colours = new Map<string, string>();
+  for (const [name, colour] of Object.entries(value)) if (typeof colour === 'string') colours.set(name, colour);
   return colours;
 }
 
@@ -220,15 +222,14 @@ function mapChanged(state: SessionViewState, payload: PayloadOf<'map_changed'>, 
   const p = payloadObject(payload);
   const map = normaliseMap(p.map);
   const rawMap = payloadObject(p.map);
-  const terrain = normaliseList(p.terrain, normaliseTerrainPiece);
   const next: SessionViewState = {
     ...state,
-    tokens: visibleTokens(normaliseList(p.tokens, normaliseToken), viewer),
+    tokens: visible('token', normaliseList(p.tokens, normaliseToken), viewer),
     walls: normaliseList(p.walls, normaliseWall),
     doors: normaliseList(p.doors, normaliseDoor),
-    lights: normaliseList(p.lights, normaliseLight),
+    lights: visible('light', normaliseList(p.lights, normaliseLight), viewer),
     magicalDarkness: normaliseList(p.magicalDarkness, normaliseZone),
-    terrain: viewer === 'spectator' ? terrain.filter((piece) => !isSecretTerrain(piece)) : terrain,
+    terrain: visible('terrain', normaliseList(p.terrain, normaliseTerrainPiece), viewer),
     // The event carries no markers.
     dmMarkers: emptied(state.dmMarkers),
     // Templates are not part of the event; they are replaced only when it brings them.
@@ -285,7 +286,7 @@ const tokenAdded: Reducer<PayloadOf<'token_added'>> = (state, payload, viewer) =
     // A token revealed to players may come again; the DM keeps one copy.
     return { ...state, tokens: has(state.tokens, token.id) ? replaceById(state.tokens, token) : [...state.tokens, token] };
   }
-  if (token.is_hidden || has(state.tokens, token.id)) return state;
+  if (visible('token', [token], viewer).length === 0 || has(state.tokens, token.id)) return state;
   return { ...state, tokens: [...state.tokens, token] };
 };
 
@@ -320,17 +321,11 @@ const tokenLightChanged = setToken<PayloadOf<'token_light_changed'>>((p) => {
   return change;
 });
 
-const tokenVisionChanged = setToken<PayloadOf<'token_vision_changed'>>((p) => {
-  if (readArray(p.senses)) return { senses: normaliseSenses(p.senses) };
-  const change = normaliseTokenPatch({ vision_type: p.visionType, vision_range: p.visionRange });
-  return { vision_type: change.vision_type ?? 'normal', vision_range: change.vision_range ?? 0 };
-});
-
 const tokenRefreshed: Reducer<PayloadOf<'token_refreshed'>> = (state, payload, viewer) => {
   const patch = normaliseTokenPatch(payloadObject(payload).token);
   if (patch.id === undefined || !has(state.tokens, patch.id)) return state;
   const tokens = setById(state.tokens, patch.id, (t) => ({ ...t, ...patch }));
-  return { ...state, tokens: visibleTokens(tokens, viewer) };
+  return { ...state, tokens: visible('token', tokens, viewer) };
 };
 
 const tokenMapChanged: Reducer<PayloadOf<'token_map_changed'>> = (state, payload, viewer) => {
@@ -375,6 +370,22 @@ const playerTokenReady: Reducer<PayloadOf<'player_token_ready'>> = (state, paylo
 type ListKey = 'walls' | 'doors' | 'lights' | 'magicalDarkness' | 'spellTemplates' | 'terrain' | 'dmMarkers';
 type ListItem<K extends ListKey> = SessionViewState[K][number];
 
+/** The kind of record each list holds, for the visibility policy. */
+const KIND_OF: { readonly [K in ListKey]: RecordKind } = {
+  walls: 'wall',
+  doors: 'door',
+  lights: 'light',
+  magicalDarkness: 'zone',
+  spellTemplates: 'template',
+  terrain: 'terrain',
+  dmMarkers: 'marker',
+};
+
+/** The record as this view may hold it, or undefined when it may not. */
+function shown<K extends ListKey>(key: K, record: ListItem<K> | undefined, viewer: Viewer): ListItem<K> | undefined {
+  return record === undefined ? undefined : visible(KIND_OF[key], [record], viewer)[0];
+}
+
 /** Append; `dedupe` lists the viewers that skip a record already present. */
 function appendTo<K extends ListKey, P>(
   key: K,
@@ -382,14 +393,19 @@ function appendTo<K extends ListKey, P>(
   dedupe: readonly Viewer[],
 ): Reducer<P> {
   return (state, payload, viewer) => {
-    const list = append(state[key] as HasId[], read(payloadObject(payload)), dedupe.includes(viewer));
+    const record = shown(key, read(payloadObject(payload)), viewer);
+    const list = append(state[key] as HasId[], record, dedupe.includes(viewer));
     return list === state[key] ? state : { ...state, [key]: list };
   };
 }
 
+/** Replace by id; a record this view may no longer hold (a piece hidden again) leaves the list. */
 function replaceIn<K extends ListKey, P>(key: K, read: (p: Raw) => ListItem<K> | undefined): Reducer<P> {
-  return (state, payload) => {
-    const list = replaceById(state[key] as HasId[], read(payloadObject(payload)));
+  return (state, payload, viewer) => {
+    const record = read(payloadObject(payload));
+    if (record === undefined) return state;
+    const held = shown(key, record, viewer);
+    const list = held === undefined ? dropById(state[key] as HasId[], record.id) : replaceById(state[key] as HasId[], held);
     return list === state[key] ? state : { ...state, [key]: list };
   };
 }
@@ -418,8 +434,6 @@ function setIn<K extends ListKey, P>(
     return list === state[key] ? state : { ...state, [key]: list };
   };
 }
-
-const terrainAdded: Reducer<PayloadOf<'terrain_added'>> = appendTo('terrain', (p) => normaliseTerrainPiece(p.terrain), ALL);
 
 // Spawn points -------------------------------------------------------------
 
@@ -473,12 +487,11 @@ const playerMapOverrideChanged: Reducer<PayloadOf<'player_map_override_changed'>
   const p = payloadObject(payload);
   if (typeof p.playerName !== 'string' || p.playerName === '') return state;
   const mapId = readId(p.mapId);
-  const overrides = { ...state.playerMapOverrides };
+  const overrides = new Map(state.playerMapOverrides);
   if (mapId === undefined) {
-    if (!Object.hasOwn(overrides, p.playerName)) return state;
-    delete overrides[p.playerName];
+    if (!overrides.delete(p.playerName)) return state;
   } else {
-    overrides[p.playerName] = mapId;
+    overrides.set(p.playerName, mapId);
   }
   return { ...state, playerMapOverrides: overrides };
 };
@@ -549,7 +562,7 @@ export const VIEW_REDUCERS = {
   user_color_changed: only(DM_P, (state, payload: PayloadOf<'user_color_changed'>) => {
     const p = payloadObject(payload);
     if (typeof p.name !== 'string' || typeof p.color !== 'string') return state;
-    return { ...state, userColors: { ...state.userColors, [p.name]: p.color } };
+    return { ...state, userColors: new Map(state.userColors).set(p.name, p.color) };
   }),
   combat_changed: only(DM_P, combatChanged),
   combat_turn_changed: only(
@@ -641,7 +654,6 @@ export const VIEW_REDUCERS = {
   token_moved: only(ALL, tokenMoved),
   token_removed: only(ALL, tokenRemoved),
   token_hp_changed: only(ALL, setToken<PayloadOf<'token_hp_changed'>>((p) => field(toFiniteNumber(p.currentHp), 'current_hp'))),
-  token_max_hp_changed: only(ALL, setToken<PayloadOf<'token_max_hp_changed'>>((p) => field(toFiniteNumber(p.maxHp), 'max_hp'))),
   token_temp_hp_changed: only(ALL, setToken<PayloadOf<'token_temp_hp_changed'>>((p) => field(toFiniteNumber(p.tempHp), 'temp_hp'))),
   token_conditions_changed: only(
     ALL,
@@ -659,10 +671,6 @@ export const VIEW_REDUCERS = {
       nickname: typeof p.nickname === 'string' && p.nickname !== '' ? p.nickname : null,
     })),
   ),
-  token_name_changed: only(
-    ALL,
-    setToken<PayloadOf<'token_name_changed'>>((p) => field(typeof p.name === 'string' ? p.name : undefined, 'name')),
-  ),
   token_size_changed: only(ALL, setToken<PayloadOf<'token_size_changed'>>((p) => ({ size: tokenSize(p.size) }))),
   token_visibility_changed: only(ALL, tokenVisibilityChanged),
   token_flying_changed: only(
@@ -670,14 +678,12 @@ export const VIEW_REDUCERS = {
     setToken<PayloadOf<'token_flying_changed'>>((p) => field(toBoolean(p.isFlying), 'is_flying')),
   ),
   token_light_changed: only(ALL, tokenLightChanged),
-  token_vision_changed: only(['player'], tokenVisionChanged),
   token_refreshed: only(ALL, tokenRefreshed),
   token_map_changed: only(ALL, tokenMapChanged),
   player_token_ready: only(['player'], playerTokenReady),
 
   // Walls, doors, lights
   wall_added: only(ALL, appendTo<'walls', PayloadOf<'wall_added'>>('walls', (p) => normaliseWall(p.wall), SPECTATOR)),
-  wall_updated: only(SPECTATOR, replaceIn<'walls', PayloadOf<'wall_updated'>>('walls', (p) => normaliseWall(p.wall))),
   wall_deleted: only(ALL, dropFrom<'walls', PayloadOf<'wall_deleted'>>('walls', 'wallId')),
   walls_cleared: only(ALL, clear('walls')),
   door_added: only(ALL, appendTo<'doors', PayloadOf<'door_added'>>('doors', (p) => normaliseDoor(p.door), SPECTATOR)),
@@ -704,10 +710,6 @@ export const VIEW_REDUCERS = {
     ALL,
     appendTo<'magicalDarkness', PayloadOf<'magical_darkness_added'>>('magicalDarkness', (p) => normaliseZone(p.darkness), SPECTATOR),
   ),
-  magical_darkness_updated: only(
-    SPECTATOR,
-    replaceIn<'magicalDarkness', PayloadOf<'magical_darkness_updated'>>('magicalDarkness', (p) => normaliseZone(p.zone)),
-  ),
   magical_darkness_deleted: only(
     ALL,
     dropFrom<'magicalDarkness', PayloadOf<'magical_darkness_deleted'>>('magicalDarkness', 'darknessId'),
@@ -731,10 +733,9 @@ export const VIEW_REDUCERS = {
     replaceIn<'spellTemplates', PayloadOf<'template_updated'>>('spellTemplates', (p) => normaliseSpellTemplate(p)),
   ),
   template_deleted: only(ALL, dropFrom<'spellTemplates', PayloadOf<'template_deleted'>>('spellTemplates', 'id')),
-  templates_cleared: only(ALL, clear('spellTemplates')),
 
   // Terrain
-  terrain_added: only(ALL, terrainAdded),
+  terrain_added: only(ALL, appendTo<'terrain', PayloadOf<'terrain_added'>>('terrain', (p) => normaliseTerrainPiece(p.terrain), ALL)),
   terrain_updated: only(ALL, replaceIn<'terrain', PayloadOf<'terrain_updated'>>('terrain', (p) => normaliseTerrainPiece(p.terrain))),
   terrain_removed: only(ALL, dropFrom<'terrain', PayloadOf<'terrain_removed'>>('terrain', 'id')),
 
@@ -752,7 +753,7 @@ export const VIEW_REDUCERS = {
   // Player map overrides
   player_map_override_changed: only(DM_P, playerMapOverrideChanged),
   player_map_overrides_cleared: only(DM_P, ((state) =>
-    Object.keys(state.playerMapOverrides).length === 0 ? state : { ...state, playerMapOverrides: {} }) as Reducer<undefined>),
+    state.playerMapOverrides.size === 0 ? state : { ...state, playerMapOverrides: new Map() }) as Reducer<undefined>),
 } satisfies { [E in keyof ServerToClientEvents]?: Reducer<PayloadOf<E>> };
 
 export type ReducedEvent = keyof typeof VIEW_REDUCERS;

@@ -5,7 +5,7 @@ import { isPlainObject } from '../../../../frontend/shared/coerce';
 import { SKILL_FIELDS, type SkillField } from '../../../../frontend/rules/catalogue/abilities';
 import { xpForChallengeRating } from '../../../../frontend/rules/catalogue/vocabulary';
 import { ALIGNMENTS, CREATURE_SIZES, CREATURE_TYPES, newCreatureRecord, type CreatureRecord } from '../../../../frontend/rules/creature';
-import { jsonChanges } from '../../http/creature-body';
+import { jsonChanges } from '../../content/creature-fields';
 import { Reporter, unknownKeys, type ConversionReport } from './report';
 import { SRD_EDITION, SRD_SOURCE, type ConvertedSpell } from './spells';
 

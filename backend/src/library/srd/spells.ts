@@ -2,7 +2,7 @@
 // through the same checks as a spell a DM saves, so a seeded spell is one the
 // DM could have typed in.
 import { isPlainObject } from '../../../../frontend/shared/coerce';
-import { spellFields, suggestSpellName } from '../../http/spells';
+import { spellFields, suggestSpellName } from '../../content/spells';
 import type { SpellFields } from '../../store/spells';
 import { Reporter, unknownKeys, type ConversionReport } from './report';
 

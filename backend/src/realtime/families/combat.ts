@@ -1,5 +1,14 @@
+import { visibleList } from '../../../../frontend/protocol/visibility';
+import { tokenById, type TokenRow } from '../../store/elements';
+import type { Db } from '../../store/db';
 import { addToCombat, endCombat, sessionTokenIds, setCombatTurn, startCombat } from '../../store/sessions';
-import { toSession, type Handler } from '../types';
+import { byRole, toSession, type Handler, type Participant } from '../types';
+
+/** The ids of `tokenIds` a viewer may know of: a hidden combatant stays the DM's. */
+function visibleIds(db: Db, tokenIds: readonly number[]): (viewer: Participant) => number[] {
+  const tokens = tokenIds.map((id) => tokenById(db, id)).filter((t): t is TokenRow => t !== undefined);
+  return byRole((viewer) => visibleList('token', tokens, viewer).map((t) => t.id));
+}
 
 export const setCombat: Handler<'set_combat'> = {
   roles: ['dm'],
@@ -10,7 +19,8 @@ export const setCombat: Handler<'set_combat'> = {
     }
     const tokenIds = sessionTokenIds(db, binding.sessionId, payload.tokenIds);
     startCombat(db, binding.sessionId, tokenIds);
-    return [toSession('combat_changed', { active: true, currentTurn: 0, tokenIds })];
+    const ids = visibleIds(db, tokenIds);
+    return [{ to: { kind: 'session' }, event: 'combat_changed', perViewer: (v) => ({ active: true, currentTurn: 0, tokenIds: ids(v) }) }];
   },
 };
 
@@ -20,7 +30,17 @@ export const addTokensToCombat: Handler<'add_tokens_to_combat'> = {
     const tokenIds = sessionTokenIds(db, binding.sessionId, payload.tokenIds);
     if (tokenIds.length === 0) return [];
     addToCombat(db, tokenIds);
-    return [toSession('tokens_added_to_combat', { tokenIds })];
+    const ids = visibleIds(db, tokenIds);
+    return [
+      {
+        to: { kind: 'session' },
+        event: 'tokens_added_to_combat',
+        perViewer: (v) => {
+          const shown = ids(v);
+          return shown.length === 0 ? undefined : { tokenIds: shown };
+        },
+      },
+    ];
   },
 };
 

@@ -1,23 +1,24 @@
 // Walls, doors, lights, zones, spell templates, terrain pieces, DM markers,
 // spawn points and player map overrides.
+import type { ServerEventName } from '../../../../frontend/protocol/events';
+import { shownRecord } from '../../../../frontend/protocol/visibility';
 import {
   clearElements,
   deleteElement,
-
   insertElement,
   updateElement,
   type ElementRecord,
   type Kind,
+  type Row,
 } from '../../store/elements';
 import { currentMapId } from '../../store/sessions';
-import { toDm, toDmAndPlayers, toMap, type Handler } from '../types';
+import { byRole, toDm, toMap, toSession, type Emit, type Handler } from '../types';
 import { sessionElement, sessionMap, targetMap } from './scope';
 
-type MapEvent = Parameters<typeof toMap>[1];
-const mapOf = (record: ElementRecord) => record.map_id as number;
+const mapOf = (record: ElementRecord) => record.map_id;
 
-/** A delete of one element, broadcast with its id under `idKey` to whoever shows its map. */
-function remover(kind: Kind, event: MapEvent, idKey: string, dmOnly = false): Handler<never> {
+/** A delete of one element, broadcast with its id under `idKey` to whoever shows its map and may see it. */
+function remover(kind: Kind, event: ServerEventName, idKey: string): Handler<never> {
   return {
     roles: ['dm'],
     apply({ db }, binding, payload: Record<string, number>) {
@@ -25,22 +26,27 @@ function remover(kind: Kind, event: MapEvent, idKey: string, dmOnly = false): Ha
       const element = sessionElement(db, binding, kind, id);
       if (!element) return [];
       deleteElement(db, kind, id);
-      return [toMap(mapOf(element), event, { [idKey]: id }, dmOnly)];
+      return [toMap(mapOf(element), element, event as 'wall_deleted', { [idKey]: id } as never)];
     },
   } as Handler<never>;
 }
 
 /** A clear-all of one kind on one map of the session. */
-function clearer(kind: Kind, event: MapEvent): Handler<never> {
+function clearer(kind: Kind, event: 'walls_cleared' | 'doors_cleared' | 'lights_cleared'): Handler<never> {
   return {
     roles: ['dm'],
     apply({ db }, binding, { mapId }: { mapId: number }) {
       const map = sessionMap(db, binding.sessionId, mapId);
       if (map === undefined) return [];
       clearElements(db, kind, map);
-      return [toMap(map, event)];
+      return [toMap(map, undefined, event)];
     },
   } as Handler<never>;
+}
+
+/** A light event, its caption only for the DM. */
+function aboutLight(event: 'light_added' | 'light_updated', light: ElementRecord<'light'>): Emit {
+  return { ...toMap(mapOf(light), light, event, { light }), perViewer: byRole((viewer) => ({ light: shownRecord('light', light, viewer) })) } as Emit;
 }
 
 // Walls -------------------------------------------------------------------
@@ -51,7 +57,7 @@ export const addWall: Handler<'add_wall'> = {
     const map = sessionMap(db, binding.sessionId, mapId);
     if (map === undefined) return [];
     const wall = insertElement(db, 'wall', { map_id: map, type, points });
-    return [toMap(map, 'wall_added', { wall })];
+    return [toMap(map, wall, 'wall_added', { wall })];
   },
 };
 export const deleteWall = remover('wall', 'wall_deleted', 'wallId') as Handler<'delete_wall'>;
@@ -65,7 +71,7 @@ export const addDoor: Handler<'add_door'> = {
     const map = sessionMap(db, binding.sessionId, mapId);
     if (map === undefined) return [];
     const door = insertElement(db, 'door', { map_id: map, style, points: points.slice(0, 4) });
-    return [toMap(map, 'door_added', { door })];
+    return [toMap(map, door, 'door_added', { door })];
   },
 };
 export const deleteDoor = remover('door', 'door_deleted', 'doorId') as Handler<'delete_door'>;
@@ -77,7 +83,7 @@ export const toggleDoor: Handler<'toggle_door'> = {
     const door = sessionElement(db, binding, 'door', doorId);
     if (!door) return [];
     const updated = updateElement(db, 'door', doorId, { is_open: !door.is_open });
-    return [toMap(mapOf(door), 'door_toggled', { doorId, isOpen: updated.is_open })];
+    return [toMap(mapOf(door), door, 'door_toggled', { doorId, isOpen: updated.is_open })];
   },
 };
 
@@ -88,7 +94,7 @@ export const flipDoorDir: Handler<'flip_door_dir'> = {
     if (!door) return [];
     const openDir = door.open_dir === -1 ? 1 : -1;
     updateElement(db, 'door', doorId, { open_dir: openDir });
-    return [toMap(mapOf(door), 'door_dir_flipped', { doorId, openDir })];
+    return [toMap(mapOf(door), door, 'door_dir_flipped', { doorId, openDir })];
   },
 };
 
@@ -109,7 +115,7 @@ export const addLight: Handler<'add_light'> = {
       direction: l.direction,
       spread_angle: l.spreadAngle,
     });
-    return [toMap(map, 'light_added', { light })];
+    return [aboutLight('light_added', light)];
   },
 };
 
@@ -127,7 +133,7 @@ export const updateLight: Handler<'update_light'> = {
       spread_angle: l.spreadAngle,
       flicker: l.flicker,
     });
-    return [toMap(mapOf(light), 'light_updated', { light: updated })];
+    return [aboutLight('light_updated', updated)];
   },
 };
 export const deleteLight = remover('light', 'light_deleted', 'lightId') as Handler<'delete_light'>;
@@ -150,7 +156,7 @@ export const addZone: Handler<'add_magical_darkness'> = {
       radius: polygon ? 0 : z.radius,
       poly_points: polygon ? z.polyPoints : [],
     });
-    return [toMap(map, 'magical_darkness_added', { darkness })];
+    return [toMap(map, darkness, 'magical_darkness_added', { darkness })];
   },
 };
 export const deleteZone = remover('zone', 'magical_darkness_deleted', 'darknessId') as Handler<'delete_magical_darkness'>;
@@ -161,7 +167,7 @@ export const clearZones: Handler<'clear_magical_darkness'> = {
     const map = targetMap(db, binding.sessionId, mapId);
     if (map === undefined) return [];
     clearElements(db, 'zone', map);
-    return [toMap(map, 'magical_darkness_cleared')];
+    return [toMap(map, undefined, 'magical_darkness_cleared')];
   },
 };
 
@@ -171,8 +177,7 @@ export const updateZoneFeather: Handler<'update_zone_feather'> = {
     const zone = sessionElement(db, binding, 'zone', darknessId);
     if (!zone) return [];
     updateElement(db, 'zone', darknessId, { feather_amount: featherAmount });
-    // Spectators draw no feathering.
-    return [{ ...toMap(mapOf(zone), 'zone_feather_updated', { darknessId, featherAmount }), roles: ['dm', 'player'] }];
+    return [toMap(mapOf(zone), zone, 'zone_feather_updated', { darknessId, featherAmount })];
   },
 };
 
@@ -184,7 +189,7 @@ export const placeTemplate: Handler<'place_template'> = {
     const map = currentMapId(db, binding.sessionId);
     if (map === null) return [];
     const template = insertElement(db, 'template', { map_id: map, type, points });
-    return [toMap(map, 'template_placed', template)];
+    return [toMap(map, template, 'template_placed', template)];
   },
 };
 
@@ -195,7 +200,7 @@ export const updateTemplate: Handler<'update_template'> = {
     if (!template) return [];
     const values = 'points' in change ? { points: change.points } : 'color' in change ? { color: change.color } : { label: change.label };
     const updated = updateElement(db, 'template', change.id, values);
-    return [toMap(mapOf(template), 'template_updated', updated)];
+    return [toMap(mapOf(template), updated, 'template_updated', updated)];
   },
 };
 export const deleteTemplate = remover('template', 'template_deleted', 'id') as Handler<'delete_template'>;
@@ -220,12 +225,17 @@ export const placeTerrain: Handler<'place_terrain'> = {
       height,
       hide_until_revealed: piece.hide_until_revealed === 1,
     });
-    return [toMap(map, 'terrain_added', { terrain })];
+    return [toMap(map, terrain, 'terrain_added', { terrain })];
   },
 };
 
+/**
+ * A change of a placed piece. Those who see it before and after get the
+ * update; a secret piece revealed arrives as added, and hidden again leaves
+ * as removed.
+ */
 function terrainChange<E extends 'move_terrain' | 'resize_terrain' | 'reveal_terrain'>(
-  values: (payload: Parameters<Handler<E>['apply']>[2]) => Record<string, unknown>,
+  values: (payload: Parameters<Handler<E>['apply']>[2]) => Row,
 ): Handler<E> {
   return {
     roles: ['dm'],
@@ -233,7 +243,14 @@ function terrainChange<E extends 'move_terrain' | 'resize_terrain' | 'reveal_ter
       const piece = sessionElement(db, binding, 'terrain', payload.id);
       if (!piece) return [];
       const terrain = updateElement(db, 'terrain', payload.id, values(payload));
-      return [toMap(mapOf(piece), 'terrain_updated', { terrain })];
+      return [
+        {
+          ...toMap(mapOf(piece), terrain, 'terrain_updated', { terrain }),
+          before: piece,
+          appear: { event: 'terrain_added', payload: { terrain } },
+          vanish: { event: 'terrain_removed', payload: { id: piece.id } },
+        } as Emit,
+      ];
     },
   };
 }
@@ -245,7 +262,7 @@ export const resizeTerrain = terrainChange<'resize_terrain'>((p) =>
 export const revealTerrain = terrainChange<'reveal_terrain'>((p) => ({ is_revealed: p.isRevealed }));
 export const removeTerrain = remover('terrain', 'terrain_removed', 'id') as Handler<'remove_terrain'>;
 
-// DM markers: never to players or spectators ------------------------------------
+// DM markers: the visibility policy keeps them to the DM ------------------------
 
 export const addDmMarker: Handler<'add_dm_marker'> = {
   roles: ['dm'],
@@ -260,7 +277,7 @@ export const addDmMarker: Handler<'add_dm_marker'> = {
       grid_col: m.gridCol,
       grid_row: m.gridRow,
     });
-    return [toMap(map, 'dm_marker_added', { marker }, true)];
+    return [toMap(map, marker, 'dm_marker_added', { marker })];
   },
 };
 
@@ -270,10 +287,10 @@ export const updateDmMarker: Handler<'update_dm_marker'> = {
     const marker = sessionElement(db, binding, 'marker', markerId);
     if (!marker) return [];
     const updated = updateElement(db, 'marker', markerId, { note, label });
-    return [toMap(mapOf(marker), 'dm_marker_updated', { marker: updated }, true)];
+    return [toMap(mapOf(marker), updated, 'dm_marker_updated', { marker: updated })];
   },
 };
-export const removeDmMarker = remover('marker', 'dm_marker_removed', 'markerId', true) as Handler<'remove_dm_marker'>;
+export const removeDmMarker = remover('marker', 'dm_marker_removed', 'markerId') as Handler<'remove_dm_marker'>;
 
 // Spawn points: the DM's alone ------------------------------------------------
 
@@ -312,12 +329,12 @@ export const updateSpawnPoint: Handler<'update_spawn_point'> = {
   apply({ db }, binding, change) {
     const point = sessionElement(db, binding, 'spawnPoint', change.id);
     if (!point) return [];
-    let values: Record<string, unknown>;
+    let values: Row;
     if ('gridCol' in change) {
       // The outline moves with its centre.
-      const dc = change.gridCol - Number(point.grid_col);
-      const dr = change.gridRow - Number(point.grid_row);
-      const outline = (point.shape_points as { col: number; row: number }[]).map((p) => ({ col: p.col + dc, row: p.row + dr }));
+      const dc = change.gridCol - point.grid_col;
+      const dr = change.gridRow - point.grid_row;
+      const outline = point.shape_points.map((p) => ({ col: p.col + dc, row: p.row + dr }));
       values = { grid_col: change.gridCol, grid_row: change.gridRow, shape_points: outline };
     } else if ('label' in change) {
       values = { label: change.label };
@@ -353,7 +370,7 @@ export const setPlayerMapOverride: Handler<'set_player_map_override'> = {
          ON CONFLICT (session_id, player_name) DO UPDATE SET map_id = excluded.map_id`,
       ).run(binding.sessionId, playerName, map);
     }
-    return [toDmAndPlayers('player_map_override_changed', { playerName, mapId })];
+    return [toSession('player_map_override_changed', { playerName, mapId })];
   },
 };
 
@@ -361,8 +378,6 @@ export const clearPlayerMapOverrides: Handler<'clear_player_map_overrides'> = {
   roles: ['dm'],
   apply({ db }, binding) {
     db.prepare('DELETE FROM player_map_overrides WHERE session_id = ?').run(binding.sessionId);
-    return [toDmAndPlayers('player_map_overrides_cleared')];
+    return [toSession('player_map_overrides_cleared')];
   },
 };
-
-

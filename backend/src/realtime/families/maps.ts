@@ -1,42 +1,44 @@
 // The current map, its grid and display settings, fog of war and light level.
+import type { MapChangedPayload } from '../../../../frontend/map/model/payloads';
+import type { MapRecord } from '../../../../frontend/map/model/records';
+import { visibleList, visibleTo, type Participant } from '../../../../frontend/protocol/visibility';
 import { elementsOfMap, tokensOfMap } from '../../store/elements';
 import type { Db } from '../../store/db';
-import { currentMapId, spawnPointRecords } from '../../store/sessions';
-import { toDm, toSession, type Handler, type Outgoing } from '../types';
+import { currentMapId, defaultSpawnPoint, spawnPointRecords } from '../../store/sessions';
+import { byRole, toDm, toSession, type Handler, type Outgoing } from '../types';
 import { sessionMap } from './scope';
 
-function mapRecord(db: Db, mapId: number) {
+function mapRecord(db: Db, mapId: number): MapRecord | undefined {
   return db
     .prepare('SELECT id, name, image_path, width, height, grid_size, floor_label FROM maps WHERE id = ?')
-    .get(mapId) as Record<string, unknown> | undefined;
+    .get(mapId) as MapRecord | undefined;
 }
 
-/** `map_changed` for each viewer: hidden tokens and the spawn points only for the DM. */
+/** What `viewer` receives of a map becoming current: its lists through the visibility policy. */
+export function mapChangedFor(db: Db, mapId: number | null, viewer: Participant): MapChangedPayload {
+  const spawn = defaultSpawnPoint(db, mapId) ?? { col: 0, row: 0 };
+  return {
+    map: mapId === null ? null : (mapRecord(db, mapId) ?? null),
+    walls: visibleList('wall', elementsOfMap(db, 'wall', mapId), viewer),
+    doors: visibleList('door', elementsOfMap(db, 'door', mapId), viewer),
+    lights: visibleList('light', elementsOfMap(db, 'light', mapId), viewer),
+    tokens: visibleList('token', tokensOfMap(db, mapId), viewer),
+    magicalDarkness: visibleList('zone', elementsOfMap(db, 'zone', mapId), viewer),
+    terrain: visibleList('terrain', elementsOfMap(db, 'terrain', mapId), viewer),
+    ...(visibleTo('defaultSpawnPoint', spawn, viewer) ? { spawnPoint: spawn } : {}),
+    ...(visibleTo('spawnPoint', {}, viewer)
+      ? { spawnPoints: mapId === null ? [] : spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId) }
+      : {}),
+  };
+}
+
+/** `map_changed` for each viewer, made once per role. */
 export function mapChanged(db: Db, mapId: number | null): Outgoing {
-  const map = mapId === null ? null : (mapRecord(db, mapId) ?? null);
-  const tokens = tokensOfMap(db, mapId);
-  const common = {
-    map,
-    walls: elementsOfMap(db, 'wall', mapId),
-    doors: elementsOfMap(db, 'door', mapId),
-    lights: elementsOfMap(db, 'light', mapId),
-    magicalDarkness: elementsOfMap(db, 'zone', mapId),
-    terrain: elementsOfMap(db, 'terrain', mapId),
+  return {
+    to: { kind: 'session' },
+    event: 'map_changed',
+    perViewer: byRole((viewer) => mapChangedFor(db, mapId, viewer)),
   };
-  const spawn =
-    mapId === null
-      ? undefined
-      : (db.prepare('SELECT spawn_col AS col, spawn_row AS row, spawn_radius AS radius FROM maps WHERE id = ?').get(mapId) as
-          | { col: number; row: number; radius: number }
-          | undefined);
-  const forDm = {
-    ...common,
-    tokens,
-    spawnPoint: spawn ?? { col: 0, row: 0 },
-    spawnPoints: mapId === null ? [] : spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId),
-  };
-  const forOthers = { ...common, tokens: tokens.filter((t) => !t.is_hidden) };
-  return { to: { kind: 'session' }, event: 'map_changed', perRole: (role) => (role === 'dm' ? forDm : forOthers) };
 }
 
 export const changeMap: Handler<'change_map'> = {
@@ -70,7 +72,7 @@ function updateCurrentMap(db: Db, sessionId: number, column: string, value: unkn
 /** A one-column setting of the current map, broadcast to the session when there is one. */
 function currentMapSetting<E extends 'change_grid_size' | 'set_fow_blur' | 'set_fow_color' | 'set_ambient_light'>(
   column: string,
-  event: Parameters<typeof toSession>[0],
+  event: 'grid_size_changed' | 'fow_blur_changed' | 'fow_color_changed' | 'ambient_light_changed',
   field: string,
 ): Handler<E> {
   return {
@@ -78,7 +80,7 @@ function currentMapSetting<E extends 'change_grid_size' | 'set_fow_blur' | 'set_
     apply({ db }, binding, payload) {
       const value = (payload as Record<string, unknown>)[field];
       if (!updateCurrentMap(db, binding.sessionId, column, value)) return [];
-      return [toSession(event, { [field]: value })];
+      return [toSession(event, { [field]: value } as never)];
     },
   };
 }

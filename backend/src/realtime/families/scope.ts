@@ -1,7 +1,7 @@
 // Lookups that also check the element belongs to the sender's session, so a
 // request can never reach into another table's maps or tokens.
 import { currentMapId } from '../../store/sessions';
-import { elementById, elementSession, tokenById, type Kind, type TokenRow } from '../../store/elements';
+import { elementById, elementSession, tokenById, type ElementRecord, type Kind, type TokenRow } from '../../store/elements';
 import type { Db } from '../../store/db';
 import type { Binding } from '../types';
 
@@ -18,7 +18,7 @@ export function targetMap(db: Db, sessionId: number, mapId: number | null | unde
   return mapId === null || mapId === undefined ? (currentMapId(db, sessionId) ?? undefined) : sessionMap(db, sessionId, mapId);
 }
 
-export function sessionElement(db: Db, binding: Binding, kind: Kind, id: number) {
+export function sessionElement<K extends Kind>(db: Db, binding: Binding, kind: K, id: number): ElementRecord<K> | undefined {
   const scope = elementSession(db, kind, id);
   if (!scope || scope.sessionId !== binding.sessionId) return undefined;
   return elementById(db, kind, id);

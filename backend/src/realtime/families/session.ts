@@ -6,7 +6,11 @@ export const rotateSessionCode: Handler<'rotate_session_code'> = {
   apply({ db, newSessionCode }, binding) {
     const newCode = newSessionCode();
     setSessionCode(db, binding.sessionId, newCode);
-    return [toSession('session_code_changed', { newCode }), { disconnectOthers: true }];
+    // Only the DM learns the new code: everyone else is being sent away.
+    return [
+      { to: { kind: 'session' }, event: 'session_code_changed', perViewer: (viewer) => (viewer.role === 'dm' ? { newCode } : {}) },
+      { disconnectOthers: true },
+    ];
   },
 };
 

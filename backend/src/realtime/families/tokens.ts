@@ -13,20 +13,23 @@ import { creatureById } from '../../store/creatures';
 import type { Db } from '../../store/db';
 import { currentMapId } from '../../store/sessions';
 import { concentrationCheck } from '../concentration';
-import { toMap, type Binding, type Handler, type Outgoing } from '../types';
+import type { ServerEventName, ServerEventPayload } from '../../../../frontend/protocol/events';
+import type { Row } from '../../store/elements';
+import { toMap, toPlayer, toSender, type Binding, type Emit, type EventArgs, type Handler, type Outgoing } from '../types';
 import { actingToken, sessionMap, targetMap, usableCreature } from './scope';
 
-/** A token event to everyone who shows its map; a hidden token's only to the DM. */
-const aboutToken = (token: TokenRow, event: Parameters<typeof toMap>[1], payload: unknown): Outgoing =>
-  toMap(token.map_id, event, payload, token.is_hidden);
+/** A token event to everyone who shows its map and may see the token. */
+function aboutToken<E extends ServerEventName>(token: TokenRow, ...args: EventArgs<E>): Emit {
+  return toMap<E>(token.map_id, token, ...args);
+}
 
 /** A one-field token change by the DM (or the owner where `roles` allows). */
-function tokenChange<P extends { tokenId: number }>(
+function tokenChange<P extends { tokenId: number }, E extends ServerEventName>(
   roles: Handler<never>['roles'],
   column: string,
-  event: Parameters<typeof toMap>[1],
+  event: E,
   value: (payload: P) => unknown,
-  broadcast: (payload: P, token: TokenRow) => unknown,
+  broadcast: (payload: P, token: TokenRow) => ServerEventPayload<E>,
 ) {
   return {
     roles,
@@ -34,7 +37,7 @@ function tokenChange<P extends { tokenId: number }>(
       const token = actingToken(db, binding, payload.tokenId);
       if (!token) return [];
       const updated = updateToken(db, token.id, { [column]: value(payload) });
-      return [aboutToken(updated, event, broadcast(payload, updated))];
+      return [aboutToken<E>(updated, ...([event, broadcast(payload, updated)] as EventArgs<E>))];
     },
   };
 }
@@ -50,8 +53,8 @@ export const moveToken: Handler<'move_token'> = {
 };
 
 /** What a token takes from the creature it shows: hit points, size, senses and portrait. */
-function tokenFieldsOf(creature: Record<string, unknown>): Record<string, unknown> {
-  const fields: Record<string, unknown> = { creature_image: typeof creature.image_path === 'string' ? creature.image_path : null };
+function tokenFieldsOf(creature: Record<string, unknown>): Row {
+  const fields: Row = { creature_image: typeof creature.image_path === 'string' ? creature.image_path : null };
   const hp = toFiniteNumber(creature.hit_points);
   if (hp !== undefined && hp >= 0) fields.current_hp = fields.max_hp = Math.round(hp);
   if ((CREATURE_SIZES as readonly unknown[]).includes(creature.size)) fields.size = creature.size;
@@ -87,12 +90,12 @@ export const updateTokenHp: Handler<'update_token_hp'> = {
             conSaveBonus: toFiniteNumber(creature.save_con) ?? abilityModifierOf(creature, 'CON'),
           })
         : undefined;
-    if (check) out.push({ to: { kind: 'player', name: token.player_name }, event: 'concentration_check', payload: check });
+    if (check) out.push(toPlayer(token.player_name, 'concentration_check', check));
     return out;
   },
 };
 
-export const updateTokenTempHp = tokenChange<{ tokenId: number; tempHp: number }>(
+export const updateTokenTempHp = tokenChange<{ tokenId: number; tempHp: number }, 'token_temp_hp_changed'>(
   ['dm', 'player'],
   'temp_hp',
   'token_temp_hp_changed',
@@ -100,7 +103,7 @@ export const updateTokenTempHp = tokenChange<{ tokenId: number; tempHp: number }
   (p) => ({ tokenId: p.tokenId, tempHp: p.tempHp }),
 );
 
-export const updateTokenConditions = tokenChange<{ tokenId: number; conditions: string[] }>(
+export const updateTokenConditions = tokenChange<{ tokenId: number; conditions: string[] }, 'token_conditions_changed'>(
   ['dm'],
   'conditions',
   'token_conditions_changed',
@@ -108,7 +111,7 @@ export const updateTokenConditions = tokenChange<{ tokenId: number; conditions: 
   (p) => ({ tokenId: p.tokenId, conditions: p.conditions }),
 );
 
-export const updateTokenInitiative = tokenChange<{ tokenId: number; initiative: number | null }>(
+export const updateTokenInitiative = tokenChange<{ tokenId: number; initiative: number | null }, 'token_initiative_changed'>(
   ['dm'],
   'initiative',
   'token_initiative_changed',
@@ -116,7 +119,7 @@ export const updateTokenInitiative = tokenChange<{ tokenId: number; initiative: 
   (p) => ({ tokenId: p.tokenId, initiative: p.initiative }),
 );
 
-export const updateTokenNickname = tokenChange<{ tokenId: number; nickname: string | null }>(
+export const updateTokenNickname = tokenChange<{ tokenId: number; nickname: string | null }, 'token_nickname_changed'>(
   ['dm'],
   'nickname',
   'token_nickname_changed',
@@ -124,12 +127,12 @@ export const updateTokenNickname = tokenChange<{ tokenId: number; nickname: stri
   (p) => ({ tokenId: p.tokenId, nickname: p.nickname }),
 );
 
-export const updateTokenSize = tokenChange<{ tokenId: number; size: string }>(
+export const updateTokenSize = tokenChange<{ tokenId: number; size: string }, 'token_size_changed'>(
   ['dm'],
   'size',
   'token_size_changed',
   (p) => p.size,
-  (p) => ({ tokenId: p.tokenId, size: p.size }),
+  (p, token) => ({ tokenId: p.tokenId, size: token.size }),
 );
 
 export const toggleTokenFlying: Handler<'toggle_token_flying'> = {
@@ -148,15 +151,14 @@ export const toggleTokenVisibility: Handler<'toggle_token_visibility'> = {
     const token = actingToken(db, binding, tokenId);
     if (!token) return [];
     const updated = updateToken(db, tokenId, { is_hidden: !token.is_hidden });
-    const isHidden = updated.is_hidden;
     // Players and spectators drop a token that was hidden and learn of a revealed one as new.
     return [
-      toMap(updated.map_id, 'token_visibility_changed', { tokenId, isHidden }, true),
       {
-        to: { kind: 'map', mapId: updated.map_id },
-        event: isHidden ? 'token_visibility_changed' : 'token_added',
-        perRole: (role) => (role === 'dm' ? undefined : isHidden ? { tokenId, isHidden } : { token: updated }),
-      },
+        ...aboutToken(updated, 'token_visibility_changed', { tokenId, isHidden: updated.is_hidden }),
+        before: token,
+        appear: { event: 'token_added', payload: { token: updated } },
+        vanish: { event: 'token_visibility_changed', payload: { tokenId, isHidden: true } },
+      } as Emit,
     ];
   },
 };
@@ -166,7 +168,7 @@ export const setTokenLight: Handler<'set_token_light'> = {
   apply({ db }, binding, { tokenId, brightFt, dimFt, flicker, color }) {
     const token = actingToken(db, binding, tokenId);
     if (!token) return [];
-    const values: Record<string, unknown> = { token_light_bright: brightFt, token_light_dim: dimFt, token_light_flicker: flicker };
+    const values: Row = { token_light_bright: brightFt, token_light_dim: dimFt, token_light_flicker: flicker };
     if (color !== undefined) values.token_light_color = color;
     const updated = updateToken(db, tokenId, values);
     return [aboutToken(updated, 'token_light_changed', { tokenId, brightFt, dimFt, flicker, ...(color ? { color } : {}) })];
@@ -189,7 +191,7 @@ export const addToken: Handler<'add_token'> = {
       grid_row: gridRow,
       created_at: new Date(now()).toISOString(),
     });
-    return [toMap(token.map_id, 'token_added', { token })];
+    return [aboutToken(token, 'token_added', { token })];
   },
 };
 
@@ -226,7 +228,7 @@ export const sendTokenToMap: Handler<'dm_send_token_to_map'> = {
     const { col, row } = arrivalCell(db, toMapId, spawnPointId);
     const moved = updateToken(db, tokenId, { map_id: toMapId, grid_col: col, grid_row: row });
     const payload = { tokenId, fromMapId: token.map_id, toMapId, gridCol: col, gridRow: row };
-    return [{ to: { kind: 'session' }, event: 'token_map_changed', perRole: (role) => (role === 'dm' || !moved.is_hidden ? payload : undefined) }];
+    return [{ to: { kind: 'session' }, subject: moved, event: 'token_map_changed', payload }];
   },
 };
 
@@ -251,7 +253,7 @@ function spawnPlayerToken(
     map_id: mapId,
     creature_id: creature?.id ?? null,
     name: creature?.name ?? playerName,
-    owner_name: playerName,
+    player_name: playerName,
     is_player: true,
     grid_col: cell.col,
     grid_row: cell.row,
@@ -265,13 +267,10 @@ export const createPlayerToken: Handler<'create_player_token'> = {
     if (playerName !== binding.name) return [];
     const existing = playerToken(db, binding.sessionId, playerName);
     if (existing) {
-      return [{ to: { kind: 'sender' }, event: 'player_token_ready', payload: { tokenId: existing.id, mapId: existing.map_id } }];
+      return [toSender('player_token_ready', { tokenId: existing.id, mapId: existing.map_id })];
     }
     const token = spawnPlayerToken(db, binding.sessionId, playerName, { maxHp, size, creatureId, now: now() });
-    return [
-      toMap(token.map_id, 'token_added', { token }),
-      { to: { kind: 'sender' }, event: 'player_token_ready', payload: { tokenId: token.id, mapId: token.map_id } },
-    ];
+    return [aboutToken(token, 'token_added', { token }), toSender('player_token_ready', { tokenId: token.id, mapId: token.map_id })];
   },
 };
 
@@ -282,8 +281,8 @@ export const respawnPlayerToken: Handler<'dm_respawn_player_token'> = {
     if (playerToken(db, binding.sessionId, playerName)) return [];
     const token = spawnPlayerToken(db, binding.sessionId, playerName, { maxHp: 20, size: 'medium', creatureId: null, now: now() });
     return [
-      toMap(token.map_id, 'token_added', { token }),
-      { to: { kind: 'player', name: playerName }, event: 'player_token_ready', payload: { tokenId: token.id, mapId: token.map_id } },
+      aboutToken(token, 'token_added', { token }),
+      toPlayer(playerName, 'player_token_ready', { tokenId: token.id, mapId: token.map_id }),
     ];
   },
 };

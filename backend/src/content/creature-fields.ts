@@ -2,13 +2,14 @@
 // client's form encoding writes them) or from JSON, and checks each one, so
 // that a bad field refuses the whole request before anything is stored.
 import { isPlainObject, toBoolean, toFiniteNumber } from '../../../frontend/shared/coerce';
+import { FieldError } from './field-error';
 import {
   creatureFieldKind,
   decodeCreatureFormFields,
   NULL_FIELDS_PART,
 } from '../../../frontend/rules/creature';
 
-export class FieldError extends Error {}
+export { FieldError };
 
 export const MAX_NAME = 200;
 
