@@ -111,7 +111,7 @@ const LOCAL_FIRST: { [E in ClientEventName]?: LocalFirst<E> } = {
   },
   set_user_color: (state, p, role) => {
     if (role !== 'dm') return undefined;
-    const before = state.userColors[p.name];
+    const before = state.userColors.get(p.name);
     return {
       apply: ['user_color_changed', { name: p.name, color: p.color }],
       undo: before === undefined ? undefined : ['user_color_changed', { name: p.name, color: before }],
@@ -271,7 +271,7 @@ export function createCommands({ store, capabilities, send, name }: CommandsOpti
       case 'deleteTemplate':
         return request('delete_template', { id: i.templateId });
       case 'measure': {
-        const color = role === 'dm' ? DM_MEASURE_COLOUR : (name !== undefined && state.userColors[name]) || PLAYER_MEASURE_COLOUR;
+        const color = role === 'dm' ? DM_MEASURE_COLOUR : (name !== undefined && state.userColors.get(name)) || PLAYER_MEASURE_COLOUR;
         return request('measure_update', { meas: i.measurement as unknown as JsonObject | null, color });
       }
       case 'placeTerrain':

@@ -68,7 +68,7 @@ export function currentSpawnPoints(state: SessionViewState): readonly NamedSpawn
 
 /** A participant's colour, or the fallback when the DM gave none. */
 export function userColour(state: SessionViewState, name: string, fallback: string): string {
-  return Object.hasOwn(state.userColors, name) ? state.userColors[name]! : fallback;
+  return state.userColors.get(name) ?? fallback;
 }
 
 /** The address of an uploaded picture. */

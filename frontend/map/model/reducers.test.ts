@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { ServerEvent } from '../../protocol/events';
-import { normaliseSession } from '../../protocol/records';
+import { normaliseSession, type Role } from '../../protocol/records';
 import {
   normaliseNamedSpawnPoint,
   normaliseTerrainPiece,
@@ -14,7 +14,6 @@ import {
   tokenArrivesOnCurrentMap,
   VIEW_REDUCERS,
   type SessionViewState,
-  type Viewer,
 } from './reducers';
 
 const tok = (id: number, fields: Record<string, unknown> = {}): TokenRecord => normaliseToken({ id, name: `t${id}`, ...fields })!;
@@ -54,7 +53,7 @@ const PROTOTYPE_NAMES = ['toString', 'constructor', '__proto__', 'valueOf', 'has
 type Check = (after: SessionViewState, before: SessionViewState) => unknown;
 
 // event, payload, viewers, expectation on the new state ('same': the state object comes back unchanged)
-type Case = [string, string, unknown, Viewer[], Check | typeof SAME];
+type Case = [string, string, unknown, Role[], Check | typeof SAME];
 
 const cases: Case[] = [
   // tokens

@@ -18,6 +18,7 @@ import {
   SESSION_DEFAULTS,
   SRD_EDITIONS,
   type SessionAmbientsChangedPayload,
+  type Role,
   type SessionRecord,
   type UserEntry,
 } from '../../protocol/records';
@@ -56,8 +57,6 @@ import {
   type WallRecord,
   type ZoneRecord,
 } from './records';
-
-export type Viewer = 'dm' | 'player' | 'spectator';
 
 export interface SessionViewState {
   /** Null until the first `session_joined`. */
@@ -146,7 +145,7 @@ function emptied<T>(list: T[]): T[] {
 }
 
 /** The records of `list` this view may hold, by the visibility policy. */
-function visible<T>(kind: RecordKind, list: T[], viewer: Viewer): T[] {
+function visible<T>(kind: RecordKind, list: T[], viewer: Role): T[] {
   const kept = visibleList(kind, list, { role: viewer, name: '' });
   return kept.length === list.length && kept.every((item, i) => item === list[i]) ? list : kept;
 }
@@ -161,21 +160,21 @@ function withSession(state: SessionViewState, change: Partial<SessionRecord>): S
 
 // ---------------------------------------------------------------- reducers
 
-export type Reducer<P> = (state: SessionViewState, payload: P, viewer: Viewer) => SessionViewState;
+export type Reducer<P> = (state: SessionViewState, payload: P, viewer: Role) => SessionViewState;
 
 type PayloadOf<E extends keyof ServerToClientEvents> = Parameters<ServerToClientEvents[E]>[0];
 
 /** A reducer that only the listed views apply; the others keep their state. */
-function only<P>(viewers: readonly Viewer[], reducer: Reducer<P>): Reducer<P> {
+function only<P>(viewers: readonly Role[], reducer: Reducer<P>): Reducer<P> {
   return (state, payload, viewer) => (viewers.includes(viewer) ? reducer(state, payload, viewer) : state);
 }
 
-const ALL: readonly Viewer[] = ['dm', 'player', 'spectator'];
-const DM_P: readonly Viewer[] = ['dm', 'player'];
-const DM: readonly Viewer[] = ['dm'];
-const SPECTATOR: readonly Viewer[] = ['spectator'];
+const ALL: readonly Role[] = ['dm', 'player', 'spectator'];
+const DM_P: readonly Role[] = ['dm', 'player'];
+const DM: readonly Role[] = ['dm'];
+const SPECTATOR: readonly Role[] = ['spectator'];
 
-function sessionJoined(state: SessionViewState, payload: unknown, viewer: Viewer): SessionViewState {
+function sessionJoined(state: SessionViewState, payload: unknown, viewer: Role): SessionViewState {
   const p = payloadObject(payload);
   const snapshot = normaliseSnapshot(p.state);
   const mapId = snapshot.session.map_id;
@@ -218,7 +217,7 @@ function readUsers(value: unknown): UserEntry[] | undefined {
   );
 }
 
-function mapChanged(state: SessionViewState, payload: PayloadOf<'map_changed'>, viewer: Viewer): SessionViewState {
+function mapChanged(state: SessionViewState, payload: PayloadOf<'map_changed'>, viewer: Role): SessionViewState {
   const p = payloadObject(payload);
   const map = normaliseMap(p.map);
   const rawMap = payloadObject(p.map);
@@ -382,7 +381,7 @@ const KIND_OF: { readonly [K in ListKey]: RecordKind } = {
 };
 
 /** The record as this view may hold it, or undefined when it may not. */
-function shown<K extends ListKey>(key: K, record: ListItem<K> | undefined, viewer: Viewer): ListItem<K> | undefined {
+function shown<K extends ListKey>(key: K, record: ListItem<K> | undefined, viewer: Role): ListItem<K> | undefined {
   return record === undefined ? undefined : visible(KIND_OF[key], [record], viewer)[0];
 }
 
@@ -390,7 +389,7 @@ function shown<K extends ListKey>(key: K, record: ListItem<K> | undefined, viewe
 function appendTo<K extends ListKey, P>(
   key: K,
   read: (p: Raw) => ListItem<K> | undefined,
-  dedupe: readonly Viewer[],
+  dedupe: readonly Role[],
 ): Reducer<P> {
   return (state, payload, viewer) => {
     const record = shown(key, read(payloadObject(payload)), viewer);
@@ -537,7 +536,7 @@ const measureUpdate: Reducer<PayloadOf<'measure_update'>> = (state, payload) => 
   return { ...state, remoteMeasurements: list };
 };
 
-function sessionField<P>(read: (p: Raw, session: SessionRecord, viewer: Viewer) => Partial<SessionRecord> | undefined): Reducer<P> {
+function sessionField<P>(read: (p: Raw, session: SessionRecord, viewer: Role) => Partial<SessionRecord> | undefined): Reducer<P> {
   return (state, payload, viewer) => {
     if (state.session === null) return state;
     const change = read(payloadObject(payload), state.session, viewer);
@@ -766,7 +765,7 @@ export function isReducedEvent(name: string): name is ReducedEvent {
  * Applies one broadcast by name; events without a reducer leave the state as
  * it was. The payload is whatever arrived on the socket.
  */
-export function applyEvent(state: SessionViewState, name: string, payload: unknown, viewer: Viewer): SessionViewState {
+export function applyEvent(state: SessionViewState, name: string, payload: unknown, viewer: Role): SessionViewState {
   if (!isReducedEvent(name)) return state;
   return (VIEW_REDUCERS[name] as Reducer<unknown>)(state, payload, viewer);
 }
