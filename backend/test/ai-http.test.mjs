@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { chatPrompt, chatService, fakeService, imageService, PORTRAIT } from './ai-fakes.mjs';
-import { createSession, silentLogger, startGame } from './game.mjs';
+import { createSession, requester, silentLogger, startGame } from './game.mjs';
 import { freePort } from './helpers.mjs';
 
 const KEY = 'sk-test-Secret-0123456789abcdef';
@@ -13,20 +13,7 @@ async function game(t, options = {}) {
   const g = await startGame(t, { logger, aiTimeouts: { textMs: 400, imageMs: 400, testMs: 400, visionMs: 400, srdMs: 400 }, ...options });
   const { res } = await createSession(g.base);
   const cookie = res.headers.get('set-cookie').split(';')[0];
-  const send = async (method, url, { json, as = cookie } = {}) => {
-    const headers = {};
-    if (as) headers.Cookie = as;
-    if (json !== undefined) headers['Content-Type'] = 'application/json';
-    const r = await fetch(`${g.base}${url}`, { method, headers, body: json !== undefined ? JSON.stringify(json) : undefined });
-    const text = await r.text();
-    let body;
-    try {
-      body = text ? JSON.parse(text) : undefined;
-    } catch {
-      body = undefined;
-    }
-    return { status: r.status, body, text };
-  };
+  const send = requester(g.base, cookie);
   return { ...g, logger, cookie, send };
 }
 

@@ -67,6 +67,28 @@ export async function createSession(base, name = 'Crypt of Ash', dmPassword = 'd
 }
 
 /**
+ * A request helper for a server's HTTP API: `send(method, url, {json, form, as})`
+ * sends JSON or a form body with the cookie `as` (the default one unless given,
+ * none for null) and answers {status, body (parsed JSON or undefined), text}.
+ */
+export function requester(base, defaultCookie) {
+  return async (method, url, { json, form, as = defaultCookie } = {}) => {
+    const headers = {};
+    if (as) headers.Cookie = as;
+    if (json !== undefined) headers['Content-Type'] = 'application/json';
+    const r = await fetch(`${base}${url}`, { method, headers, body: json !== undefined ? JSON.stringify(json) : form });
+    const text = await r.text();
+    let body;
+    try {
+      body = text ? JSON.parse(text) : undefined;
+    } catch {
+      body = undefined;
+    }
+    return { status: r.status, body, text };
+  };
+}
+
+/**
  * Resolves with the next `event` payload on `socket` that `matches` accepts
  * (events broadcast earlier to several sockets may still be on their way).
  */

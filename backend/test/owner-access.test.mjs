@@ -9,7 +9,7 @@ import { describe, it } from 'node:test';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { makeZip } from '../../e2e/lib/zip.mjs';
 import { chatService, imageService } from './ai-fakes.mjs';
-import { createSession, dump, MASTER, startGame } from './game.mjs';
+import { createSession, dump, MASTER, requester, startGame } from './game.mjs';
 import { tempDir } from './helpers.mjs';
 import { loadSource } from './src-module.mjs';
 
@@ -56,20 +56,7 @@ async function installation(t, options = {}) {
   };
   const bySessionPassword = await verify(a.body.session_code, 'alpha');
   const byMaster = await verify(b.body.session_code, options.masterPassword ?? MASTER);
-  const send = async (method, url, { json, form, as } = {}) => {
-    const headers = {};
-    if (as) headers.Cookie = as;
-    if (json !== undefined) headers['Content-Type'] = 'application/json';
-    const r = await fetch(`${game.base}${url}`, { method, headers, body: json !== undefined ? JSON.stringify(json) : form });
-    const text = await r.text();
-    let body;
-    try {
-      body = JSON.parse(text);
-    } catch {
-      body = undefined;
-    }
-    return { status: r.status, body, text };
-  };
+  const send = requester(game.base, undefined);
   return {
     ...game,
     send,

@@ -4,7 +4,7 @@ import path from 'node:path';
 import { describe, it } from 'node:test';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { chatPrompt, chatService, fakeService, srdService, srdSpell } from './ai-fakes.mjs';
-import { createSession, silentLogger, startGame } from './game.mjs';
+import { createSession, requester, silentLogger, startGame } from './game.mjs';
 import { tempDir, writeTree } from './helpers.mjs';
 
 const KEY = 'sk-vision-Secret-55555';
@@ -14,20 +14,7 @@ async function game(t, options = {}) {
   const g = await startGame(t, { logger, aiTimeouts: { visionMs: 2000, srdMs: 2000, textMs: 2000, imageMs: 2000, testMs: 2000 }, ...options });
   const { res } = await createSession(g.base);
   const cookie = res.headers.get('set-cookie').split(';')[0];
-  const send = async (method, url, { json, form, as = cookie } = {}) => {
-    const headers = {};
-    if (as) headers.Cookie = as;
-    if (json !== undefined) headers['Content-Type'] = 'application/json';
-    const r = await fetch(`${g.base}${url}`, { method, headers, body: json !== undefined ? JSON.stringify(json) : form });
-    const text = await r.text();
-    let body;
-    try {
-      body = JSON.parse(text);
-    } catch {
-      body = undefined;
-    }
-    return { status: r.status, body, text };
-  };
+  const send = requester(g.base, cookie);
   const addSpell = async (spell) => {
     const res = await send('POST', '/api/spell-library', { json: { source: 'manual', ...spell } });
     assert.ok(res.status === 201, res.text);

@@ -14,93 +14,58 @@ import {
 import { itemRecord } from './record';
 
 interface WeaponPrice {
-  name: string;
   cost: string;
   weight: number | '';
 }
 
-const p = (name: string, cost: string, weight: number | ''): WeaponPrice => ({ name, cost, weight });
+// Price and weight as the 2014 equipment table lists them; the 2024 table
+// agrees but for the changes below (and has the firearms).
+const PRICES: Record<string, WeaponPrice> = {
+  'Club': { cost: '1 sp', weight: 2 },
+  'Dagger': { cost: '2 gp', weight: 1 },
+  'Greatclub': { cost: '2 sp', weight: 10 },
+  'Handaxe': { cost: '5 gp', weight: 2 },
+  'Javelin': { cost: '5 sp', weight: 2 },
+  'Light Hammer': { cost: '2 gp', weight: 2 },
+  'Mace': { cost: '5 gp', weight: 4 },
+  'Quarterstaff': { cost: '2 sp', weight: 4 },
+  'Sickle': { cost: '1 gp', weight: 2 },
+  'Spear': { cost: '1 gp', weight: 3 },
+  'Light Crossbow': { cost: '25 gp', weight: 5 },
+  'Dart': { cost: '5 cp', weight: 0.25 },
+  'Shortbow': { cost: '25 gp', weight: 2 },
+  'Sling': { cost: '1 sp', weight: '' },
+  'Battleaxe': { cost: '10 gp', weight: 4 },
+  'Flail': { cost: '10 gp', weight: 2 },
+  'Glaive': { cost: '20 gp', weight: 6 },
+  'Greataxe': { cost: '30 gp', weight: 7 },
+  'Greatsword': { cost: '50 gp', weight: 6 },
+  'Halberd': { cost: '20 gp', weight: 6 },
+  'Lance': { cost: '10 gp', weight: 6 },
+  'Longsword': { cost: '15 gp', weight: 3 },
+  'Maul': { cost: '10 gp', weight: 10 },
+  'Morningstar': { cost: '15 gp', weight: 4 },
+  'Pike': { cost: '5 gp', weight: 18 },
+  'Rapier': { cost: '25 gp', weight: 2 },
+  'Scimitar': { cost: '25 gp', weight: 3 },
+  'Shortsword': { cost: '10 gp', weight: 2 },
+  'Trident': { cost: '5 gp', weight: 4 },
+  'War Pick': { cost: '5 gp', weight: 2 },
+  'Warhammer': { cost: '15 gp', weight: 2 },
+  'Whip': { cost: '2 gp', weight: 3 },
+  'Blowgun': { cost: '10 gp', weight: 1 },
+  'Hand Crossbow': { cost: '75 gp', weight: 3 },
+  'Heavy Crossbow': { cost: '50 gp', weight: 18 },
+  'Longbow': { cost: '50 gp', weight: 2 },
+  'Net': { cost: '1 gp', weight: 3 },
+};
 
-const WEAPONS_2014: WeaponPrice[] = [
-  p('Club', '1 sp', 2),
-  p('Dagger', '2 gp', 1),
-  p('Greatclub', '2 sp', 10),
-  p('Handaxe', '5 gp', 2),
-  p('Javelin', '5 sp', 2),
-  p('Light Hammer', '2 gp', 2),
-  p('Mace', '5 gp', 4),
-  p('Quarterstaff', '2 sp', 4),
-  p('Sickle', '1 gp', 2),
-  p('Spear', '1 gp', 3),
-  p('Light Crossbow', '25 gp', 5),
-  p('Dart', '5 cp', 0.25),
-  p('Shortbow', '25 gp', 2),
-  p('Sling', '1 sp', ''),
-  p('Battleaxe', '10 gp', 4),
-  p('Flail', '10 gp', 2),
-  p('Glaive', '20 gp', 6),
-  p('Greataxe', '30 gp', 7),
-  p('Greatsword', '50 gp', 6),
-  p('Halberd', '20 gp', 6),
-  p('Lance', '10 gp', 6),
-  p('Longsword', '15 gp', 3),
-  p('Maul', '10 gp', 10),
-  p('Morningstar', '15 gp', 4),
-  p('Pike', '5 gp', 18),
-  p('Rapier', '25 gp', 2),
-  p('Scimitar', '25 gp', 3),
-  p('Shortsword', '10 gp', 2),
-  p('Trident', '5 gp', 4),
-  p('War Pick', '5 gp', 2),
-  p('Warhammer', '15 gp', 2),
-  p('Whip', '2 gp', 3),
-  p('Blowgun', '10 gp', 1),
-  p('Hand Crossbow', '75 gp', 3),
-  p('Heavy Crossbow', '50 gp', 18),
-  p('Longbow', '50 gp', 2),
-  p('Net', '1 gp', 3),
-];
-
-const WEAPONS_2024: WeaponPrice[] = [
-  p('Club', '1 sp', 2),
-  p('Dagger', '2 gp', 1),
-  p('Greatclub', '2 sp', 10),
-  p('Handaxe', '5 gp', 2),
-  p('Javelin', '5 sp', 2),
-  p('Light Hammer', '2 gp', 2),
-  p('Mace', '5 gp', 4),
-  p('Quarterstaff', '2 sp', 4),
-  p('Sickle', '1 gp', 2),
-  p('Spear', '1 gp', 3),
-  p('Dart', '5 cp', 0.25),
-  p('Light Crossbow', '25 gp', 5),
-  p('Shortbow', '25 gp', 2),
-  p('Sling', '1 sp', ''),
-  p('Battleaxe', '10 gp', 4),
-  p('Flail', '10 gp', 2),
-  p('Glaive', '20 gp', 6),
-  p('Greataxe', '30 gp', 7),
-  p('Greatsword', '50 gp', 6),
-  p('Halberd', '20 gp', 6),
-  p('Lance', '10 gp', 6),
-  p('Longsword', '15 gp', 3),
-  p('Maul', '10 gp', 10),
-  p('Morningstar', '15 gp', 4),
-  p('Pike', '5 gp', 18),
-  p('Rapier', '25 gp', 2),
-  p('Scimitar', '25 gp', 3),
-  p('Shortsword', '10 gp', 2),
-  p('Trident', '5 gp', 4),
-  p('Warhammer', '15 gp', 5),
-  p('War Pick', '5 gp', 2),
-  p('Whip', '2 gp', 3),
-  p('Blowgun', '10 gp', 1),
-  p('Hand Crossbow', '75 gp', 3),
-  p('Heavy Crossbow', '50 gp', 18),
-  p('Longbow', '50 gp', 2),
-  p('Musket', '500 gp', 10),
-  p('Pistol', '250 gp', 3),
-];
+const PRICES_2024: Record<string, WeaponPrice> = {
+  ...PRICES,
+  Warhammer: { cost: '15 gp', weight: 5 },
+  Musket: { cost: '500 gp', weight: 10 },
+  Pistol: { cost: '250 gp', weight: 3 },
+};
 
 /** Firearms first appear among the SRD weapons with the 2024 rules. */
 export const WEAPONS_NOT_IN_2014 = new Set(['Musket', 'Pistol']);
@@ -117,11 +82,11 @@ export function weaponRange(properties: string): string {
 
 const RULES_EDITION = { '2014': 'srd2014', '2024': 'srd2024' } as const;
 
-function weaponRecord(edition: ItemEdition, price: WeaponPrice): ItemRecord {
-  const row = weaponByName(price.name);
-  const shape = row ?? OUTSIDE_THE_TABLE[`${edition}:${price.name}`];
-  const stats = weaponStats(price.name, RULES_EDITION[edition]);
-  if (!shape || !stats) throw new Error(`${price.name} (${edition}) is not in the weapon table`);
+function weaponRecord(edition: ItemEdition, name: string, price: WeaponPrice): ItemRecord {
+  const row = weaponByName(name);
+  const shape = row ?? OUTSIDE_THE_TABLE[`${edition}:${name}`];
+  const stats = weaponStats(name, RULES_EDITION[edition]);
+  if (!shape || !stats) throw new Error(`${name} (${edition}) is not in the weapon table`);
   // 2024 weapons carry a mastery property; the 2014 rules have none.
   const mastery = edition === '2024' && row ? row.mastery : '';
   const properties = weaponPropertiesText(stats, RULES_EDITION[edition]);
@@ -134,7 +99,7 @@ function weaponRecord(edition: ItemEdition, price: WeaponPrice): ItemRecord {
     mastery === '' ? '' : `Mastery: ${mastery}.`,
   ];
   return itemRecord({
-    name: row?.name ?? price.name,
+    name: row?.name ?? name,
     item_type: 'weapon',
     edition,
     cost: price.cost,
@@ -153,8 +118,10 @@ function weaponRecord(edition: ItemEdition, price: WeaponPrice): ItemRecord {
 
 export function weaponRecords(): ItemRecord[] {
   const records = [
-    ...WEAPONS_2014.map((n) => weaponRecord('2014', n)),
-    ...WEAPONS_2024.map((n) => weaponRecord('2024', n)),
+    ...Object.entries(PRICES).map(([name, price]) => weaponRecord('2014', name, price)),
+    ...Object.entries(PRICES_2024)
+      .filter(([name]) => weaponStats(name, 'srd2024'))
+      .map(([name, price]) => weaponRecord('2024', name, price)),
   ];
   for (const edition of ['2014', '2024'] as const) {
     const names = new Set(records.filter((r) => r.edition === edition).map((r) => r.name));

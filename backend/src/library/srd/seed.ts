@@ -11,6 +11,7 @@ import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, readFileSync, renameSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import type { Logger } from '../../log';
+import type { CreatureRow } from '../../store/creatures';
 import type { Db } from '../../store/db';
 import { spellKey } from '../../store/spells';
 
@@ -23,18 +24,9 @@ export interface SpellSeedRow {
   hash: string;
 }
 
-export interface CreatureSeedRow {
+/** A stored creature row without its id and session, with the seed's key and hash. */
+export interface CreatureSeedRow extends Omit<CreatureRow, 'id' | 'session_id'> {
   key: string;
-  name: string;
-  inventory: string;
-  currency_gp: number;
-  currency_sp: number;
-  currency_cp: number;
-  player_owner: string | null;
-  is_player_character: number | null;
-  image_path: string | null;
-  concentrating_on: string | null;
-  data: string;
   hash: string;
 }
 
