@@ -208,16 +208,17 @@ describe('web client', () => {
     await page.close();
   });
 
-  // path, heading, on-demand piece fetched for it (null: part of the entry script)
+  // path, what the view first shows (its heading, or a text of its own), on-demand piece fetched for it (null: part of the entry script)
   const views = [
-    ['/', 'Wyrmhold', null],
-    ['/?host=1', 'Wyrmhold', null],
-    ['/dm', 'DM console', /^\/assets\/DMView-[\w-]+\.js$/],
-    ['/play?session=ABC123', 'Player console', /^\/assets\/PlayerView-[\w-]+\.js$/],
-    ['/spectate', 'Spectator view', /^\/assets\/SpectatorView-[\w-]+\.js$/],
-    ['/edit-character', 'Character editor', /^\/assets\/CharacterEditor-[\w-]+\.js$/],
+    ['/', { heading: 'Wyrmhold' }, null],
+    ['/?host=1', { heading: 'Wyrmhold' }, null],
+    ['/dm', { heading: 'DM console' }, /^\/assets\/DMView-[\w-]+\.js$/],
+    ['/play?session=ABC123', { heading: 'Player console' }, /^\/assets\/PlayerView-[\w-]+\.js$/],
+    ['/spectate', { heading: 'Spectator view' }, /^\/assets\/SpectatorView-[\w-]+\.js$/],
+    // Without ?id= the editor page says only what is missing.
+    ['/edit-character', { text: 'Missing ?id=… in URL' }, /^\/assets\/CharacterEditor-[\w-]+\.js$/],
   ];
-  for (const [route, heading, piece] of views) {
+  for (const [route, shown, piece] of views) {
     it(`boots into #root at ${route}`, async () => {
       const { page, errors } = await browser.newPage();
       const scripts = [];
@@ -225,9 +226,13 @@ describe('web client', () => {
         if (request.resourceType() === 'script') scripts.push(new URL(request.url()).pathname);
       });
       await page.goto(backend.url + route);
-      const title = page.locator('#root h1');
-      await title.waitFor();
-      assert.equal(await title.textContent(), heading);
+      if (shown.heading) {
+        const title = page.locator('#root h1');
+        await title.waitFor();
+        assert.equal(await title.textContent(), shown.heading);
+      } else {
+        await page.locator('#root').getByText(shown.text, { exact: true }).waitFor();
+      }
       assert.equal(await page.title(), 'Wyrmhold');
       assert.equal(new URL(page.url()).pathname, new URL(backend.url + route).pathname);
       const pieces = scripts.filter((p) => !/^\/assets\/index-/.test(p));
