@@ -4,6 +4,7 @@ import express, { type Request, type Response } from 'express';
 import { z } from 'zod';
 import { checkDmPassword, hashPassword } from '../auth/passwords';
 import { hasDmProof, setDmCookie } from '../auth/dm-cookie';
+import { normaliseSessionCode } from '../../../frontend/protocol/http';
 import { visibleList } from '../../../frontend/protocol/visibility';
 import { addressKey, CodeThrottle, type LoginThrottle, throttleMessage } from '../auth/throttle';
 import type { Db } from '../store/db';
@@ -22,7 +23,6 @@ export function newSessionCode(db: Db, random: (max: number) => number = randomI
 }
 
 /** What a user typed as a session code, as codes are stored. */
-export const normaliseCode = (code: string) => code.trim().toUpperCase();
 
 const createBody = z.object({
   name: z.string().trim().min(1, 'Session name is required').max(100, 'Session name is too long'),
@@ -85,7 +85,7 @@ export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
       res.status(400).json({ valid: false, error: 'DM password is required' });
       return;
     }
-    const session = sessionByCode(db, normaliseCode(String(req.params.code)));
+    const session = sessionByCode(db, normaliseSessionCode(String(req.params.code)));
     if (!session) {
       codes.miss(address);
       res.json({ valid: false });
@@ -114,7 +114,7 @@ export function sessionRoutes(deps: SessionRoutesDeps): express.Router {
       refuseThrottled(res, wait);
       return;
     }
-    const session = sessionByCode(db, normaliseCode(String(req.params.code)));
+    const session = sessionByCode(db, normaliseSessionCode(String(req.params.code)));
     if (!session) {
       codes.miss(address);
       res.status(404).json({ error: 'Session not found' });

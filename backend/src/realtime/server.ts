@@ -22,7 +22,7 @@ import {
   takeWhispers,
   userColors,
 } from '../store/sessions';
-import { normaliseCode } from '../http/sessions';
+import { normaliseSessionCode } from '../../../frontend/protocol/http';
 import { HANDLERS } from './handlers';
 import { Presence } from './presence';
 import { EVENT_AUDIENCE, mayReceive, visibleTo } from '../../../frontend/protocol/visibility';
@@ -194,7 +194,7 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
       socket.disconnect(true);
       return;
     }
-    const session = sessionByCode(db, normaliseCode(sessionCode));
+    const session = sessionByCode(db, normaliseSessionCode(sessionCode));
     if (!session) {
       options.codeThrottle.miss(address);
       socket.emit('error', { message: JOIN_FAILED.unknown });
