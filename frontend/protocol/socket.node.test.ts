@@ -2,28 +2,11 @@ import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { Server, type Socket as ServerSocket } from 'socket.io';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { Inbox } from '../shared/inbox';
 import type { SessionJoinedPayload } from './records';
 import { normaliseSnapshot } from './records';
 import type { JoinSessionRequest } from './schemas';
 import { createSocket, joinSession, SOCKET_OPTIONS, type GameSocket, type JoinHandlers } from './socket';
-
-/** A queue that hands out values in arrival order, waiting when empty. */
-class Inbox<T> {
-  private items: T[] = [];
-  private waiters: Array<(item: T) => void> = [];
-  get size() {
-    return this.items.length;
-  }
-  push(item: T) {
-    const waiter = this.waiters.shift();
-    if (waiter) waiter(item);
-    else this.items.push(item);
-  }
-  next(): Promise<T> {
-    const item = this.items.shift();
-    return item !== undefined ? Promise.resolve(item) : new Promise((resolve) => this.waiters.push(resolve));
-  }
-}
 
 interface Join {
   socket: ServerSocket;

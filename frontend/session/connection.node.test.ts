@@ -2,28 +2,11 @@ import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { Server, type Socket as ServerSocket } from 'socket.io';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { Inbox } from '../shared/inbox';
 import { createSocket, type GameSocket } from '../protocol/socket';
 import { connectSession, type Session } from './connection';
 import type { Effect } from './effects';
 import { JOINED } from './fixtures';
-
-/** Values in arrival order; `next` waits when none is there yet. */
-class Inbox<T> {
-  private items: T[] = [];
-  private waiters: Array<(item: T) => void> = [];
-  push(item: T) {
-    const waiter = this.waiters.shift();
-    if (waiter) waiter(item);
-    else this.items.push(item);
-  }
-  next(): Promise<T> {
-    const item = this.items.shift();
-    return item !== undefined ? Promise.resolve(item) : new Promise((resolve) => this.waiters.push(resolve));
-  }
-  get size() {
-    return this.items.length;
-  }
-}
 
 interface Received {
   socket: ServerSocket;
