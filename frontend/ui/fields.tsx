@@ -5,18 +5,20 @@ import { useId, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { clampNumber, commitNumberText, type NumberLimits } from './logic';
 import './ui.css';
 
-interface FieldFrameProps {
+export interface FieldFrameProps {
   id: string;
   label: ReactNode;
   hint?: ReactNode;
   error?: ReactNode;
   children: ReactNode;
+  /** Added to the frame's own class, for a form's layout. */
+  className?: string;
 }
 
 /** Label, control, then a hint or an error tied to the control for screen readers. */
-export function Field({ id, label, hint, error, children }: FieldFrameProps) {
+export function Field({ id, label, hint, error, children, className }: FieldFrameProps) {
   return (
-    <div className="ui-field">
+    <div className={className ? `ui-field ${className}` : 'ui-field'}>
       <label htmlFor={id} className="ui-field-label">
         {label}
       </label>

@@ -2,6 +2,7 @@
 // they leave it; the form decides whether the text is accepted and, when not,
 // the field shows the text with its reason.
 import { useId, useState, type ReactNode } from 'react';
+import { Field } from '../../ui/fields';
 
 interface FrameProps {
   id: string;
@@ -12,26 +13,9 @@ interface FrameProps {
   wide?: boolean;
 }
 
-export function Frame({ id, label, error, hint, children, wide }: FrameProps) {
-  return (
-    <div className={wide ? 'cf-field cf-wide' : 'cf-field'}>
-      <label htmlFor={id} className="cf-label">
-        {label}
-      </label>
-      {children}
-      {error ? (
-        <div id={`${id}-note`} className="cf-error" role="alert">
-          {error}
-        </div>
-      ) : (
-        hint && (
-          <div id={`${id}-note`} className="cf-hint">
-            {hint}
-          </div>
-        )
-      )}
-    </div>
-  );
+/** The shared field frame, laid out in the form's grid. */
+function Frame({ wide, ...props }: FrameProps) {
+  return <Field {...props} className={wide ? 'cf-field cf-wide' : 'cf-field'} />;
 }
 
 export interface TypedFieldProps {
