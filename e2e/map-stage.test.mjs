@@ -233,6 +233,9 @@ describe('map stage', () => {
   });
 
   it('players and spectators never see lights, zones, spawn points, markers or invisible strangers', async () => {
+    const dm = await open({ viewer: 'dm' });
+    assert.ok(await dm.page.evaluate(() => window.__stageTestbed.stage().find('Text').some((t) => t.text() === '⚑')), 'the DM sees the default spawn point');
+    await dm.page.close();
     for (const viewer of ['player', 'spectator']) {
       const { page } = await open({ viewer });
       const seen = await page.evaluate(() => {
@@ -240,8 +243,9 @@ describe('map stage', () => {
         const texts = stage.find('Text').map((t) => t.text());
         return { layers: stage.getLayers().map((l) => l.name()), texts };
       });
-      for (const hidden of ['lights', 'zones', 'spawn', 'named-spawns', 'markers']) assert.ok(!seen.layers.includes(hidden), `${viewer}: ${hidden}`);
+      for (const hidden of ['lights', 'zones', 'named-spawns', 'markers']) assert.ok(!seen.layers.includes(hidden), `${viewer}: ${hidden}`);
       for (const name of ['Assassin', 'Bram']) assert.ok(!seen.texts.includes(name), `${viewer}: ${name}`);
+      assert.ok(!seen.texts.includes('⚑'), `${viewer}: no default spawn point`);
       assert.ok(seen.texts.includes('3 dmg'), `${viewer}: the goblin shows damage taken`);
       if (viewer === 'spectator') {
         // The shared screen only looks: a drag over a token pans, and nothing is reported or sent.

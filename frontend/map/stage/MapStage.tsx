@@ -370,7 +370,14 @@ export function MapStage(props: MapStageProps) {
           <Layer ref={mapLayer} name="map" listening={baseline}>
             {cached(<MapBackground image={mapImage} width={mapSize.width} height={mapSize.height} />)}
           </Layer>
-          {layer('grid', cached(<GridLines grid={grid} width={mapSize.width} height={mapSize.height} colour={gridColor} thickness={gridThickness} />))}
+          {/* The DM always has a default spawn point: it lies on the ground with the grid rather than on a canvas of its own. */}
+          {layer(
+            'grid',
+            <>
+              {cached(<GridLines grid={grid} width={mapSize.width} height={mapSize.height} colour={gridColor} thickness={gridThickness} />)}
+              {isDm && spawnPoint && <DefaultSpawn spawn={spawnPoint} grid={grid} />}
+            </>,
+          )}
           {!fogOfWar &&
             layer(
               'walls',
@@ -399,7 +406,6 @@ export function MapStage(props: MapStageProps) {
             )}
           {isDm && layer('lights', <>{cached(<Lights lights={lights} tokens={tokens} grid={grid} />)}{activeTool === 'light' && <LightPreview tool={toolStore} spread={lightSpread} gridSize={grid.size} />}</>)}
           {isDm && (zones.length > 0 || isZoneTool(activeTool)) && layer('zones', <>{cached(<Zones zones={zones} />)}{isZoneTool(activeTool) && <ZonePreview tool={toolStore} gridSize={grid.size} />}</>)}
-          {isDm && spawnPoint && layer('spawn', <DefaultSpawn spawn={spawnPoint} grid={grid} />)}
           {isDm && (spawnPoints.length > 0 || activeTool === 'spawn-named') &&
             layer('named-spawns', <><NamedSpawns spawns={spawnPoints} grid={grid} tool={toolStore} /><SpawnPolygonPreview tool={toolStore} /></>)}
           {terrain.length > 0 && layer('terrain', cached(<Terrain pieces={terrain} grid={grid} isDm={isDm} selectedId={selectedTerrainId} zoom={zoom} />))}
