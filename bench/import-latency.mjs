@@ -12,6 +12,7 @@ import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { crc32 } from 'node:zlib';
 import { io } from 'socket.io-client';
+import { median, percentile } from './lib/stats.mjs';
 
 const SERVER = path.join(import.meta.dirname, 'lib', 'import-server.mjs');
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
@@ -19,15 +20,6 @@ const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 const TARGET_BYTES = Number(process.env.BENCH_IMPORT_MB ?? 100) * 1024 * 1024 - 256 * 1024;
 const PING_MS = 10;
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-const percentile = (xs, p) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))];
-};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** A PNG header of 4000 × 4000 pixels: the image's size is read from it alone. */

@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { io } from 'socket.io-client';
+import { median, percentile } from './lib/stats.mjs';
 
 const ROOT = path.resolve(import.meta.dirname, '..');
 const GAME = path.join(ROOT, 'backend', 'src', 'index.js');
@@ -20,15 +21,6 @@ const STEADY_RATE = 1000; // per second
 const BURST_EVENTS = 5000;
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-const percentile = (xs, p) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))];
-};
 
 function freePort() {
   return new Promise((resolve) => {

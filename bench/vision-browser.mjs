@@ -12,6 +12,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { REPO_ROOT, startBackend } from '../e2e/lib/backend.mjs';
 import { launchChromium } from '../e2e/lib/chromium.mjs';
+import { median } from './lib/stats.mjs';
 
 const TESTBED = path.join(REPO_ROOT, 'frontend', 'dist-testbed');
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
@@ -19,11 +20,6 @@ const FRAMES = Number(process.env.BENCH_FRAMES ?? 60);
 const THROTTLE = 4;
 const BUDGET = 16.7;
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 const quantile = (xs, q) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.floor(q * s.length))];
