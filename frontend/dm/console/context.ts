@@ -1,0 +1,32 @@
+// What every panel of the DM console reads: the session (store, commands,
+// effects), the session's maps list, the console's own view state, and the
+// console's notices. Panels take it from `useDmConsole()` and never touch the
+// socket; requests go through `session.commands`.
+import { createContext, useContext } from 'react';
+import type { MapRecord } from '../../map/model/records';
+import type { Session } from '../../session';
+import type { ReadableStore } from '../../shared/store';
+import type { ToastKind } from '../../ui';
+import type { DmUiStore } from './ui-state';
+
+export interface DmConsole {
+  session: Session;
+  /** The session's maps as the server last listed them. */
+  maps: ReadableStore<readonly MapRecord[]>;
+  /** Lists the maps again (after an upload, import, rename, floor change or delete). */
+  refreshMaps(): Promise<void>;
+  /** The console's own state: selections, tool, panel, popovers, editors, placements. */
+  ui: DmUiStore;
+  /** A short notice in the corner (failures carry their specified text). */
+  notify(text: string, kind?: ToastKind): void;
+  /** Asks the DM a yes/no question in a dialog; true when confirmed. */
+  confirm(message: string, confirmLabel?: string): Promise<boolean>;
+}
+
+export const DmConsoleContext = createContext<DmConsole | null>(null);
+
+export function useDmConsole(): DmConsole {
+  const value = useContext(DmConsoleContext);
+  if (!value) throw new Error('useDmConsole outside the DM console');
+  return value;
+}
