@@ -66,7 +66,8 @@ export function StageArea() {
       )}
       {placement?.kind === 'marker' && (
         <PlacementBanner onClose={() => ui.dispatch({ type: 'placed' })}>
-          <span aria-hidden="true">{markerIcon(placement.markerType)}</span> Click map to place {markerTypeLabel(placement.markerType)} marker
+          <span aria-hidden="true">{markerIcon(placement.markerType)}</span> Click map to place {markerTypeLabel(placement.markerType)}{' '}
+          marker
         </PlacementBanner>
       )}
       {!hasMap && placement?.kind !== 'creature' && <p className="dm-map-hint">Upload a battle map in the Map panel</p>}

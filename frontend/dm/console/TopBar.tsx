@@ -36,13 +36,28 @@ export function TopBar() {
           {panelOpen ? '▶ Panel' : '◀ Panel'}
         </button>
         <span className="dm-session-name">{name}</span>
-        <span className={`dm-dot ${connected ? 'dm-dot-on' : 'dm-dot-off'}`} role="img" aria-label={connected ? 'Connected' : 'Disconnected'} />
+        <span
+          className={`dm-dot ${connected ? 'dm-dot-on' : 'dm-dot-off'}`}
+          role="img"
+          aria-label={connected ? 'Connected' : 'Disconnected'}
+        />
       </div>
       <div className="dm-top-right">
-        <button type="button" className="dm-bar-button" title="Actions Reference" onClick={() => ui.dispatch({ type: 'actions', open: true })}>
+        <button
+          type="button"
+          className="dm-bar-button"
+          title="Actions Reference"
+          onClick={() => ui.dispatch({ type: 'actions', open: true })}
+        >
           📖 Actions
         </button>
-        <button type="button" ref={soundsAnchor} className="dm-bar-button" aria-expanded={popover === 'sounds'} onClick={() => toggle('sounds')}>
+        <button
+          type="button"
+          ref={soundsAnchor}
+          className="dm-bar-button"
+          aria-expanded={popover === 'sounds'}
+          onClick={() => toggle('sounds')}
+        >
           Sounds
         </button>
         <button type="button" ref={diceAnchor} className="dm-bar-button" aria-expanded={popover === 'dice'} onClick={() => toggle('dice')}>

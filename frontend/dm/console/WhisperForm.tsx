@@ -31,7 +31,14 @@ export function WhisperForm({ onSent }: { onSent: () => void }) {
       }}
     >
       <label htmlFor={`${id}-to`}>To</label>
-      <input id={`${id}-to`} className="ui-input" list={`${id}-players`} value={to} onChange={(e) => setTarget(e.target.value)} placeholder="Player name" />
+      <input
+        id={`${id}-to`}
+        className="ui-input"
+        list={`${id}-players`}
+        value={to}
+        onChange={(e) => setTarget(e.target.value)}
+        placeholder="Player name"
+      />
       <datalist id={`${id}-players`}>
         {players.map((name) => (
           <option key={name} value={name} />

@@ -29,7 +29,8 @@ function useRecentRolls(): readonly Timed<DiceRollResult>[] {
   return useSlice(rolls, (r) => r);
 }
 
-export const rollText = (r: DiceRollResult) => `${r.label ? `${r.label}: ` : ''}${r.count}${r.dice}${r.modifier ? (r.modifier > 0 ? `+${r.modifier}` : r.modifier) : ''}`;
+export const rollText = (r: DiceRollResult) =>
+  `${r.label ? `${r.label}: ` : ''}${r.count}${r.dice}${r.modifier ? (r.modifier > 0 ? `+${r.modifier}` : r.modifier) : ''}`;
 
 function RollLine({ roll }: { roll: DiceRollResult }) {
   return (

@@ -48,7 +48,8 @@ export function lightUpdate(lightId: number, draft: LightDraft) {
 const pixelsPerFoot = (gridSize: number) => gridSize / 5;
 
 /** A circle template's radius as the editor shows it, in whole feet. */
-export const radiusFeet = (template: SpellTemplateRecord, gridSize: number) => Math.round((template.points[2] ?? 0) / pixelsPerFoot(gridSize));
+export const radiusFeet = (template: SpellTemplateRecord, gridSize: number) =>
+  Math.round((template.points[2] ?? 0) / pixelsPerFoot(gridSize));
 
 /** The points a typed radius gives: at least one foot (anything unreadable counts as one), the centre kept. */
 export function circlePointsForFeet(template: SpellTemplateRecord, typed: string, gridSize: number): number[] {

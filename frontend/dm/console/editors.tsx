@@ -9,7 +9,15 @@ import { useSlice } from '../../session';
 import { ColorField, Modal, NumberField, SliderField } from '../../ui';
 import { DM_MARKER_TYPES, markerIcon } from '../marker-types';
 import { useDmConsole } from './context';
-import { circlePointsForFeet, DEFAULT_TEMPLATE_COLOUR, LIGHT_SWATCHES, lightDraft, lightUpdate, radiusFeet, type LightDraft } from './editor-logic';
+import {
+  circlePointsForFeet,
+  DEFAULT_TEMPLATE_COLOUR,
+  LIGHT_SWATCHES,
+  lightDraft,
+  lightUpdate,
+  radiusFeet,
+  type LightDraft,
+} from './editor-logic';
 
 export function LightEditor() {
   const { ui } = useDmConsole();
@@ -85,7 +93,14 @@ function LightEditorBody({ light }: { light: LightRecord }) {
   );
 }
 
-function TextInput({ label, value, onChange, onBlur, placeholder, autoFocus }: {
+function TextInput({
+  label,
+  value,
+  onChange,
+  onBlur,
+  placeholder,
+  autoFocus,
+}: {
   label: string;
   value: string;
   onChange: (v: string) => void;
@@ -99,12 +114,21 @@ function TextInput({ label, value, onChange, onBlur, placeholder, autoFocus }: {
       <label htmlFor={id} className="ui-field-label">
         {label}
       </label>
-      <input id={id} className="ui-input" value={value} placeholder={placeholder} autoFocus={autoFocus} onChange={(e) => onChange(e.target.value)} onBlur={onBlur} />
+      <input
+        id={id}
+        className="ui-input"
+        value={value}
+        placeholder={placeholder}
+        autoFocus={autoFocus}
+        onChange={(e) => onChange(e.target.value)}
+        onBlur={onBlur}
+      />
     </div>
   );
 }
 
-const templateOf = (id: number | null) => (s: { spellTemplates: readonly SpellTemplateRecord[] }) => (id === null ? undefined : s.spellTemplates.find((t) => t.id === id));
+const templateOf = (id: number | null) => (s: { spellTemplates: readonly SpellTemplateRecord[] }) =>
+  id === null ? undefined : s.spellTemplates.find((t) => t.id === id);
 
 export function TemplateEditor() {
   const { session, ui } = useDmConsole();
@@ -113,7 +137,13 @@ export function TemplateEditor() {
   const gridSize = useSlice(session.store, (s) => s.session?.grid_size ?? 50);
   if (!template) return null;
   // A change from the server (or another of the DM's edits) starts the fields afresh.
-  return <TemplateEditorBody key={`${template.id}:${template.label}:${template.points.join(',')}:${gridSize}`} template={template} gridSize={gridSize} />;
+  return (
+    <TemplateEditorBody
+      key={`${template.id}:${template.label}:${template.points.join(',')}:${gridSize}`}
+      template={template}
+      gridSize={gridSize}
+    />
+  );
 }
 
 function TemplateEditorBody({ template, gridSize }: { template: SpellTemplateRecord; gridSize: number }) {
@@ -160,7 +190,9 @@ function TemplateEditorBody({ template, gridSize }: { template: SpellTemplateRec
           label="Radius (ft)"
           value={feet}
           onChange={setFeet}
-          onBlur={() => session.commands.request('update_template', { id: template.id, points: circlePointsForFeet(template, feet, gridSize) })}
+          onBlur={() =>
+            session.commands.request('update_template', { id: template.id, points: circlePointsForFeet(template, feet, gridSize) })
+          }
         />
       )}
       {extensions.map((node, i) => (
@@ -237,7 +269,14 @@ function MarkerEditorBody({ marker }: { marker: DmMarkerRecord }) {
             <label htmlFor={noteId} className="ui-field-label">
               Notes
             </label>
-            <textarea id={noteId} className="ui-input" rows={4} placeholder="GM notes for this marker…" value={note} onChange={(e) => setNote(e.target.value)} />
+            <textarea
+              id={noteId}
+              className="ui-input"
+              rows={4}
+              placeholder="GM notes for this marker…"
+              value={note}
+              onChange={(e) => setNote(e.target.value)}
+            />
           </div>
         </>
       )}

@@ -46,7 +46,13 @@ function placeAt(col: number, row: number, ui: DmUiState, state: SessionViewStat
   const placement = ui.placement;
   const placed: DmUiAction = { type: 'placed' };
   if (placement?.kind === 'marker') {
-    const payload = { markerType: placement.markerType, label: markerTypeLabel(placement.markerType), note: '', gridCol: col, gridRow: row };
+    const payload = {
+      markerType: placement.markerType,
+      label: markerTypeLabel(placement.markerType),
+      note: '',
+      gridCol: col,
+      gridRow: row,
+    };
     return { actions: [placed], request: { event: 'add_dm_marker', payload } };
   }
   const session = state.session;
@@ -59,7 +65,8 @@ function placeAt(col: number, row: number, ui: DmUiState, state: SessionViewStat
 
 /** The intent as the commands should send it: new lights get the DM's default colour. */
 export function withConsoleDefaults(intent: StageIntent): StageIntent {
-  if (intent.type === 'addLight' && intent.light.color === undefined) return { ...intent, light: { ...intent.light, color: NEW_LIGHT_COLOUR } };
+  if (intent.type === 'addLight' && intent.light.color === undefined)
+    return { ...intent, light: { ...intent.light, color: NEW_LIGHT_COLOUR } };
   return intent;
 }
 

@@ -19,7 +19,12 @@ export interface DmRuntime {
   dispose(): void;
 }
 
-export function startDmRuntime(socket: GameSocket, code: string, password: string | null, host: WyrmholdHost = window as WyrmholdHost): DmRuntime {
+export function startDmRuntime(
+  socket: GameSocket,
+  code: string,
+  password: string | null,
+  host: WyrmholdHost = window as WyrmholdHost,
+): DmRuntime {
   // The loads follow the session's events, but need the session to exist first.
   const forward: { to?: DmResources } = {};
   // Without a handed-over password the DM's login cookie speaks for the DM.

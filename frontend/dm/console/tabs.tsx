@@ -44,6 +44,12 @@ const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<
 export function panelTabs(order: readonly BuiltInTabId[], pluginTabs: readonly PluginTab[], hidden: ReadonlySet<string>): TabDescriptor[] {
   const labels = new Map<string, string>(BUILT_IN_TABS.map((t) => [t.id, t.label]));
   const builtIn: TabDescriptor[] = order.map((id) => ({ id, label: labels.get(id) ?? id, builtIn: true, Body: BODIES[id] }));
-  const plugins: TabDescriptor[] = pluginTabs.map((tab) => ({ id: tab.id, label: tab.label, builtIn: false, Body: () => null, plugin: tab }));
+  const plugins: TabDescriptor[] = pluginTabs.map((tab) => ({
+    id: tab.id,
+    label: tab.label,
+    builtIn: false,
+    Body: () => null,
+    plugin: tab,
+  }));
   return [...builtIn, ...plugins].filter((tab) => !hidden.has(tab.id));
 }
