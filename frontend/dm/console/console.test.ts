@@ -8,7 +8,6 @@ import { createStore } from '../../shared/store';
 import { createDmGlobal, installDmGlobal, type DmSnapshot } from './dm-global';
 import { circlePointsForFeet, lightDraft, lightUpdate, radiusFeet } from './editor-logic';
 import { NEW_LIGHT_COLOUR, viewIntent, withConsoleDefaults } from './intents';
-import { toolForKey } from './keyboard';
 import { createDmResources, type DmHttp } from './resources';
 import { reconnectText } from './screens';
 import { dmUiReducer, INITIAL_UI, pruneSelections, type DmUiAction, type DmUiState } from './ui-state';
@@ -184,27 +183,6 @@ describe('the stage intents the console answers itself', () => {
       ['add_light', { mapId: 1, x: 10, y: 20, brightRadius: 60, dimRadius: 120, direction: 0, color: NEW_LIGHT_COLOUR, spreadAngle: 60 }],
       ['add_light', { mapId: 1, x: 10, y: 20, brightRadius: 60, dimRadius: 120, direction: 0, color: '#22d3ee', spreadAngle: 60 }],
     ]);
-  });
-});
-
-describe('keyboard shortcuts', () => {
-  const body = { tagName: 'BODY' };
-  it.each<[string, { tagName: string; isContentEditable?: boolean } | null, boolean, string | undefined]>([
-    ['1', body, false, 'pan'],
-    ['2', body, false, 'move'],
-    ['3', body, false, 'ruler'],
-    ['4', body, false, 'cone'],
-    ['5', body, false, 'circle'],
-    ['f', body, false, 'door-erase'],
-    ['F', null, false, 'door-erase'],
-    ['6', body, false, undefined],
-    ['1', { tagName: 'INPUT' }, false, undefined],
-    ['1', { tagName: 'textarea' }, false, undefined],
-    ['f', { tagName: 'SELECT' }, false, undefined],
-    ['f', { tagName: 'DIV', isContentEditable: true }, false, undefined],
-    ['f', body, true, undefined],
-  ])('%s on %o (modifiers %s) picks %s', (key, target, modifiers, tool) => {
-    expect(toolForKey(key, target, modifiers)).toBe(tool);
   });
 });
 

@@ -10,7 +10,7 @@ export function reconnectText(attempt: number): string | null {
 
 export function ConnectingScreen({ attempt }: { attempt: number }) {
   return (
-    <div className="dm-screen" role="status">
+    <div className="dm-screen" role="status" data-view="dm">
       {attempt >= 0 && <div className="dm-spinner" aria-hidden="true" />}
       <p>{reconnectText(attempt) ?? 'Connecting as Game Master...'}</p>
     </div>
@@ -19,7 +19,7 @@ export function ConnectingScreen({ attempt }: { attempt: number }) {
 
 export function ErrorScreen({ message, onBack }: { message: string; onBack: () => void }) {
   return (
-    <div className="dm-screen dm-screen-error" role="alert">
+    <div className="dm-screen dm-screen-error" role="alert" data-view="dm">
       <div className="dm-screen-icon" aria-hidden="true">
         ⚠️
       </div>
