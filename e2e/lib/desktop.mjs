@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
+import { encodePng } from '../../frontend/scripts/png.mjs';
 import { REPO_ROOT } from './backend.mjs';
 
 export const SHELL_BIN = path.join(REPO_ROOT, 'shell', 'build', 'bin', 'wyrmhold');
@@ -187,11 +188,10 @@ export async function screenshot(display) {
     width,
     height,
     pixel,
-    async png() {
-      const { rgbPng } = await import('../../backend/test/image-fixtures.mjs');
-      const rgb = Buffer.alloc(width * height * 3);
-      for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) rgb.set(pixel(x, y), (y * width + x) * 3);
-      return rgbPng(width, height, rgb);
+    png() {
+      const rgba = Buffer.alloc(width * height * 4, 255);
+      for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) rgba.set(pixel(x, y), (y * width + x) * 4);
+      return encodePng(width, height, rgba);
     },
   };
 }
