@@ -1,6 +1,6 @@
 // Mounts the whole DM console (stage, palette, top bar, side panel, editors)
 // over a fixture session, for the console benchmarks. Query parameters:
-// scene (basic | bench). The session is a real store with its commands; the
+// scene (basic | bench), panel (closed: the stage fills the window). The session is a real store with its commands; the
 // server's part is the fixture's echo.
 import Konva from 'konva';
 import { createRoot } from 'react-dom/client';
@@ -25,6 +25,7 @@ declare global {
       /** Applies server events to the console's copy, as the socket would. */
       receive: (events: [string, unknown][]) => void;
       state: () => SessionViewState;
+      ui: typeof ui;
     };
   }
 }
@@ -38,6 +39,7 @@ const effects = createEffects();
 const status = createStore<ConnectionStatus>({ phase: 'joined' });
 const session: Session = { store, commands, effects, status, leave: () => {} };
 const ui = createDmUiStore();
+if (params.get('panel') === 'closed') ui.dispatch({ type: 'togglePanel' });
 store.subscribe(() => ui.prune(store.get()));
 
 const value: DmConsole = {
@@ -64,6 +66,7 @@ window.__consoleTestbed = {
     }
   },
   state: () => store.get(),
+  ui,
 };
 
 createRoot(document.getElementById('root')!).render(

@@ -8,6 +8,7 @@ import { ConnectionBanner } from './screens';
 import { SidePanel } from './SidePanel';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
+import './console.css';
 import { RollToasts } from './dice';
 import { useRenderCount } from '../../ui/render-count';
 

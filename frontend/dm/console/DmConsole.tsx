@@ -13,7 +13,6 @@ import { ConsoleLayout } from './ConsoleLayout';
 import { DmConsoleContext, useDmConsole, type DmConsole as DmConsoleValue } from './context';
 import { startDmRuntime, type DmRuntime } from './runtime';
 import { ConnectingScreen, ErrorScreen } from './screens';
-import './console.css';
 
 interface PendingConfirm {
   message: string;

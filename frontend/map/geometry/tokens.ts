@@ -188,11 +188,10 @@ export function tokenDrawOrder<T extends Pick<TokenRecord, 'id'>>(tokens: readon
   return [...still, ...movers];
 }
 
-const LOOK_FIELDS = [
+/** What a token's picture, frame, label and bar are drawn from: everything but where it stands. */
+const FACE_FIELDS = [
   'id',
   'size',
-  'grid_col',
-  'grid_row',
   'image_path',
   'creature_image',
   'is_player',
@@ -204,10 +203,15 @@ const LOOK_FIELDS = [
   'nickname',
 ] as const satisfies readonly (keyof TokenRecord)[];
 
-/** True when none of the fields a token is drawn from differ (conditions element by element). */
-export function sameTokenLook(a: TokenRecord, b: TokenRecord): boolean {
+/** True when the token would be drawn the same wherever it stands (conditions element by element). */
+export function sameTokenFace(a: TokenRecord, b: TokenRecord): boolean {
   if (a === b) return true;
-  for (const f of LOOK_FIELDS) if (a[f] !== b[f]) return false;
+  for (const f of FACE_FIELDS) if (a[f] !== b[f]) return false;
   if (a.conditions.length !== b.conditions.length) return false;
   return a.conditions.every((c, i) => c === b.conditions[i]);
+}
+
+/** True when none of the fields a token is drawn from differ, its cell included. */
+export function sameTokenLook(a: TokenRecord, b: TokenRecord): boolean {
+  return a === b || (a.grid_col === b.grid_col && a.grid_row === b.grid_row && sameTokenFace(a, b));
 }

@@ -7,6 +7,7 @@ import {
   conditionRings,
   hpBar,
   labelPlate,
+  sameTokenFace,
   sameTokenLook,
   tokenFrame,
   tokenPictureUrl,
@@ -88,6 +89,25 @@ function HpText({ text, x, y, width, height, fontSize, split, colourOnFill }: {
   );
 }
 
+interface CachedFace {
+  token: TokenRecord;
+  gridSize: number;
+  viewer: TokenViewProps['viewer'];
+  selected: boolean;
+  currentTurn: boolean;
+  labelShown: boolean;
+  fontSize: number;
+  cacheRatio: number;
+  status: string;
+  dragging: boolean;
+  playerTokenId: number | null;
+}
+
+function sameFace(a: CachedFace, b: CachedFace): boolean {
+  for (const k of Object.keys(a) as (keyof CachedFace)[]) if (k !== 'token' && a[k] !== b[k]) return false;
+  return sameTokenFace(a.token, b.token);
+}
+
 function TokenViewInner(props: TokenViewProps) {
   const { token, gridSize, viewer, selected, currentTurn, labelShown, fontSize, cacheRatio } = props;
   const frame = tokenFrame(token.size, gridSize);
@@ -103,12 +123,19 @@ function TokenViewInner(props: TokenViewProps) {
   const bar = plate ? hpBar(token, viewer, plate.barWidth) : null;
 
   const invalidate = useCacheInvalidation();
-  // The content is cached as one bitmap and redrawn only when this view renders again.
+  // The content is cached as one bitmap, redrawn only when what it shows changed: a
+  // token that only moved keeps its bitmap (a burst of moves would otherwise make
+  // hundreds of canvases).
+  const face: CachedFace = { token, gridSize, viewer, selected, currentTurn, labelShown, fontSize, cacheRatio, status, dragging, playerTokenId: props.playerTokenId };
+  const cachedFace = useRef<CachedFace | null>(null);
   useLayoutEffect(() => {
     const node = content.current;
     if (!node) return;
-    node.clearCache();
-    if (cacheRatio > 0) node.cache({ pixelRatio: cacheRatio, offset: 2, hitCanvasPixelRatio: 0.01 });
+    if (!cachedFace.current || !sameFace(cachedFace.current, face)) {
+      cachedFace.current = face;
+      node.clearCache();
+      if (cacheRatio > 0) node.cache({ pixelRatio: cacheRatio, offset: 2, hitCanvasPixelRatio: 0.01 });
+    }
     invalidate();
   });
 
