@@ -11,7 +11,7 @@ debian_packages=(
   net-tools xvfb xauth
   poppler-utils
   chromium
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-noto-color-emoji
 )
 
 missing=()
