@@ -150,8 +150,10 @@ describe('DM console, Map tab', () => {
     // The table follows: the player is sent to the new map.
     const changed = await playerReceives('map_changed', (p) => p?.map?.id === map.id);
     assert.equal(changed.map.id, map.id);
-    // Drawn on the DM's stage: the map picture was fetched and decoded there.
+    // The DM's stage shows it: the console's session is on the new map and the picture was fetched for it.
+    await page.waitForFunction((id) => window.__wyrmhold?.dm?.get().session?.map_id === id, map.id);
     await page.waitForFunction((src) => performance.getEntriesByType('resource').some((e) => e.name.endsWith(src)), `/uploads/${map.image_path}`);
+    assert.equal(await page.getByText('Upload a battle map in the Map panel').count(), 0);
     assert.deepEqual(errors, []);
   });
 
@@ -188,6 +190,17 @@ describe('DM console, Map tab', () => {
       await tab().getByRole('button', { name: label }).waitFor();
     }
     assert.equal(await tab().getByRole('button', { name: /^Clear All Darkness\/Fog/ }).count(), 0, 'nothing to clear, no button');
+    // The export's picture, one red, fills the middle of the DM's stage.
+    // (Most of a 5 × 5 patch: a grid line may cross it; the noise before it never looks like this.)
+    await page.waitForFunction(() => {
+      const canvas = document.querySelector('[data-testid="map-stage"] canvas');
+      const patch = canvas.getContext('2d').getImageData(Math.floor(canvas.width / 2) - 2, Math.floor(canvas.height / 2) - 2, 5, 5).data;
+      let red = 0;
+      for (let i = 0; i < patch.length; i += 4) {
+        if (Math.abs(patch[i] - 200) < 30 && Math.abs(patch[i + 1] - 30) < 30 && Math.abs(patch[i + 2] - 40) < 30) red += 1;
+      }
+      return red >= 15;
+    });
     const changed = await playerReceives('map_changed', (p) => p?.map?.id === crypt.id);
     assert.equal(changed.state?.walls?.length ?? changed.walls?.length, 4);
 
