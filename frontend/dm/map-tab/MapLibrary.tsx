@@ -72,19 +72,19 @@ function MapRow({ map, active }: { map: MapRecord; active: boolean }) {
         {image && <img src={image} alt="" loading="lazy" />}
       </button>
       <div className="map-tab-row-body">
-        <div className="map-tab-row-head">
-          <input
-            className="ui-input map-tab-row-name"
-            type="text"
-            maxLength={NAME_MAX}
-            title="Click to rename map"
-            aria-label="Map name"
-            {...name}
-          />
+        <input
+          className="ui-input map-tab-row-name"
+          type="text"
+          maxLength={NAME_MAX}
+          title="Click to rename map"
+          aria-label="Map name"
+          {...name}
+        />
+        <div className="map-tab-row-meta">
+          <span className="map-tab-note">
+            Grid: {map.grid_size}px{map.floor_label ? ` · ${map.floor_label}` : ''}
+          </span>
           {active && <span className="map-tab-active">Active</span>}
-        </div>
-        <div className="map-tab-note">
-          Grid: {map.grid_size}px{map.floor_label ? ` · ${map.floor_label}` : ''}
         </div>
         <input
           className="ui-input map-tab-row-floor"
