@@ -9,8 +9,10 @@ import { SidePanel } from './SidePanel';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
 import { RollToasts } from './dice';
+import { useRenderCount } from '../../ui/render-count';
 
 export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
+  useRenderCount('ConsoleLayout');
   const { ui } = useDmConsole();
   const panelOpen = useSlice(ui, (s) => s.panelOpen);
 

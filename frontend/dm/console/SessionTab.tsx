@@ -8,10 +8,12 @@ import { useRegistryVersion } from '../../plugins/react';
 import { useSlice } from '../../session';
 import { ComingSoon } from './ComingSoon';
 import { useDmConsole } from './context';
+import { useRenderCount } from '../../ui/render-count';
 
 const sessionOf = (s: { session: { id: number; name: string } | null }) => s.session;
 
 export function SessionTab() {
+  useRenderCount('SessionTab');
   const { code, session, ui, version } = useDmConsole();
   const record = useSlice(session.store, sessionOf);
   const server = useSlice(version, (v) => v);

@@ -12,10 +12,12 @@ import { TabPanel, Tabs } from '../../ui';
 import { loadTabOrder, moveTab, TAB_DRAG_TYPE } from '../tab-order';
 import { useDmConsole } from './context';
 import { panelTabs } from './tabs';
+import { useRenderCount } from '../../ui/render-count';
 
 const ID_PREFIX = 'dm-panel';
 
 export function SidePanel() {
+  useRenderCount('SidePanel');
   const { session, ui } = useDmConsole();
   const width = useSlice(ui, (s) => s.panelWidth);
   const active = useSlice(ui, (s) => s.tab);

@@ -9,6 +9,7 @@ import { markerIcon, markerTypeLabel } from '../marker-types';
 import { useDmConsole } from './context';
 import { placesToken, viewIntent, withConsoleDefaults } from './intents';
 import { LIGHT_SPREAD, type DmUiState, type LightShape } from './ui-state';
+import { useRenderCount } from '../../ui/render-count';
 
 const DM_CAPABILITIES = capabilitiesOf('dm');
 
@@ -31,6 +32,7 @@ const stageViewOf = sliceMemo(
 const hasMapImage = (s: { session: { map_image: string | null } | null }) => Boolean(s.session?.map_image);
 
 export function StageArea() {
+  useRenderCount('StageArea');
   const { session, ui } = useDmConsole();
   const scene = useMemo(() => deriveStore(session.store, stageSceneSelector('dm')), [session]);
   const view = useSlice(ui, stageViewOf);

@@ -11,10 +11,12 @@ import { useDmConsole } from './context';
 import { DiceLog } from './dice';
 import { WhisperForm } from './WhisperForm';
 import type { PopoverId } from './ui-state';
+import { useRenderCount } from '../../ui/render-count';
 
 const nameOf = (s: { session: { name: string } | null }) => s.session?.name ?? '';
 
 export function TopBar() {
+  useRenderCount('TopBar');
   const { session, ui } = useDmConsole();
   const name = useSlice(session.store, nameOf);
   const connected = useSlice(session.status, (s) => s.phase === 'joined');

@@ -9,6 +9,7 @@ import { useSlice } from '../../session';
 import { ColorField, Modal, NumberField, SliderField } from '../../ui';
 import { DM_MARKER_TYPES, markerIcon } from '../marker-types';
 import { useDmConsole } from './context';
+import { useRenderCount } from '../../ui/render-count';
 import {
   circlePointsForFeet,
   DEFAULT_TEMPLATE_COLOUR,
@@ -20,6 +21,7 @@ import {
 } from './editor-logic';
 
 export function LightEditor() {
+  useRenderCount('LightEditor');
   const { ui } = useDmConsole();
   const light = useSlice(ui, (s) => s.editingLight);
   return light ? <LightEditorBody key={light.id} light={light} /> : null;
@@ -131,6 +133,7 @@ const templateOf = (id: number | null) => (s: { spellTemplates: readonly SpellTe
   id === null ? undefined : s.spellTemplates.find((t) => t.id === id);
 
 export function TemplateEditor() {
+  useRenderCount('TemplateEditor');
   const { session, ui } = useDmConsole();
   const selected = useSlice(ui, (s) => s.selectedTemplateId);
   const template = useSlice(session.store, templateOf(selected));
@@ -203,6 +206,7 @@ function TemplateEditorBody({ template, gridSize }: { template: SpellTemplateRec
 }
 
 export function MarkerEditor() {
+  useRenderCount('MarkerEditor');
   const { ui } = useDmConsole();
   const marker = useSlice(ui, (s) => s.editingMarker);
   return marker ? <MarkerEditorBody key={marker.id} marker={marker} /> : null;
