@@ -8,8 +8,10 @@ import { AMBIENT_LEVELS, FOG_FEATHER_LIMITS, fogColourChange, pickerColour, visi
 import { ambientLightOf, fogColourOf, fogEnabledOf, fogFeatherOf, mapCountsOf } from './selectors';
 import { Section } from './Section';
 import { useMapTab, useSessionSlice } from './useMapTab';
+import { useRenderCount } from '../../ui/render-count';
 
 function AmbientLight() {
+  useRenderCount('MapTab.AmbientLight');
   const deps = useMapTab();
   const active = useSessionSlice(ambientLightOf);
   const labelId = useId();
@@ -44,6 +46,7 @@ function AmbientLight() {
 }
 
 function FogSwitch() {
+  useRenderCount('MapTab.FogSwitch');
   const deps = useMapTab();
   const on = useSessionSlice(fogEnabledOf);
   const id = useId();
@@ -77,6 +80,7 @@ function FogSwitch() {
 }
 
 function FogLook() {
+  useRenderCount('MapTab.FogLook');
   const deps = useMapTab();
   const feather = useSessionSlice(fogFeatherOf);
   const colour = useSessionSlice(fogColourOf);
@@ -109,6 +113,7 @@ function FogLook() {
 }
 
 function ClearButtons() {
+  useRenderCount('MapTab.ClearButtons');
   const deps = useMapTab();
   const counts = useSessionSlice(mapCountsOf, shallowEqual);
   const actions = visibleClearActions(counts);

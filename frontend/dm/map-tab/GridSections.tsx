@@ -16,8 +16,10 @@ import {
 import { gridColourOf, gridSizeOf, gridThicknessOf, nameFontSizeOf } from './selectors';
 import { Section } from './Section';
 import { useMapTab, useSessionSlice } from './useMapTab';
+import { useRenderCount } from '../../ui/render-count';
 
 export function GridSizeSection() {
+  useRenderCount('MapTab.GridSize');
   const deps = useMapTab();
   const size = useSessionSlice(gridSizeOf);
   return (
@@ -39,6 +41,7 @@ export function GridSizeSection() {
 }
 
 export function GridStyleSection() {
+  useRenderCount('MapTab.GridStyle');
   const deps = useMapTab();
   const colour = useSessionSlice(gridColourOf);
   const thickness = useSessionSlice(gridThicknessOf);
@@ -75,6 +78,7 @@ export function GridStyleSection() {
 }
 
 export function TokenLabelsSection() {
+  useRenderCount('MapTab.TokenLabels');
   const deps = useMapTab();
   const fontSize = useSessionSlice(nameFontSizeOf);
   return (

@@ -9,6 +9,7 @@ import { groupMapsByFloor, renamedTo } from './logic';
 import { mapIdOf } from './selectors';
 import { Section } from './Section';
 import { useMapTab, useSessionSlice } from './useMapTab';
+import { useRenderCount } from '../../ui/render-count';
 
 const NAME_MAX = 120;
 
@@ -111,6 +112,7 @@ function MapRow({ map, active }: { map: MapRecord; active: boolean }) {
 }
 
 export function MapLibrary() {
+  useRenderCount('MapTab.Library');
   const dm = useDmConsole();
   const maps = useSlice(dm.maps, (list) => list);
   const current = useSessionSlice(mapIdOf);

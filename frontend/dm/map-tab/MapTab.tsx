@@ -6,6 +6,7 @@ import { GridSizeSection, GridStyleSection, TokenLabelsSection } from './GridSec
 import { MapLibrary } from './MapLibrary';
 import { UploadSection } from './UploadSection';
 import './map-tab.css';
+import { useRenderCount } from '../../ui/render-count';
 
 export interface MapTabProps {
   /** The spawn settings, shown between the token labels and the fog of war. */
@@ -13,6 +14,7 @@ export interface MapTabProps {
 }
 
 export function MapTab({ spawnSections }: MapTabProps) {
+  useRenderCount('MapTab');
   return (
     <div className="map-tab">
       <UploadSection />

@@ -5,11 +5,13 @@ import { DropBox } from '../../ui';
 import { importMapFile, uploadMapFile } from './actions';
 import { Section } from './Section';
 import { useMapTab } from './useMapTab';
+import { useRenderCount } from '../../ui/render-count';
 
 /** The share sent so far while a request runs; null while idle. */
 type Running = number | null;
 
 export function UploadSection() {
+  useRenderCount('MapTab.Upload');
   const deps = useMapTab();
   const [uploading, setUploading] = useState<Running>(null);
   const [importing, setImporting] = useState<Running>(null);
