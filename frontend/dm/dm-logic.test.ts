@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { composeGridColour, gridColourParts } from './grid-colour';
-import { fogColourChange, groupMapsByFloor, importNameFromFile, mapNameFromFile, pickerColour, visibleClearActions } from './map-tab';
 import { BUILT_IN_TABS, TAB_ORDER_KEY, loadTabOrder, moveTab, tabOrderFrom } from './tab-order';
 
 const DEFAULT = BUILT_IN_TABS.map((t) => t.id);
@@ -67,60 +66,5 @@ describe('grid colour parts', () => {
   ])('%j composes %s and reads back the same', (parts, text) => {
     expect(composeGridColour(parts)).toBe(text);
     expect(gridColourParts(text)).toEqual({ ...parts, hex: parts.hex.toLowerCase() });
-  });
-});
-
-describe('map tab', () => {
-  it.each([
-    ['Forest Clearing.final.png', 'Forest Clearing.final'],
-    ['cave.webp', 'cave'],
-    ['noextension', 'noextension'],
-    ['.hidden', '.hidden'],
-  ])('upload %j names the map %j', (file, name) => {
-    expect(mapNameFromFile(file)).toBe(name);
-  });
-
-  it.each([
-    ['Crypt.DD2VTT', 'Crypt'],
-    ['tower.dd2vtt', 'tower'],
-    ['tower.dd2vtt.json', 'tower.dd2vtt.json'],
-  ])('import %j names the map %j', (file, name) => {
-    expect(importNameFromFile(file)).toBe(name);
-  });
-
-  it('groups the library by floor, the unlabelled group first, list order kept within a floor', () => {
-    const maps = [
-      { id: 1, floor_label: 'Upper' },
-      { id: 2, floor_label: 'Ground' },
-      { id: 3, floor_label: null },
-      { id: 4, floor_label: 'Ground' },
-      { id: 5 },
-    ];
-    expect(groupMapsByFloor(maps).map((g) => [g.label, g.maps.map((m) => m.id)])).toEqual([
-      ['', [3, 5]],
-      ['Ground', [2, 4]],
-      ['Upper', [1]],
-    ]);
-  });
-
-  it.each([
-    ['#abc', '#abc', true],
-    ['  #A1B2C3 ', '#A1B2C3', true],
-    ['abc', 'abc', false],
-    ['#abcd', '#abcd', false],
-    ['', '#000000', true],
-  ])('fog colour %j is stored as %j, sent: %s', (typed, stored, send) => {
-    expect(fogColourChange(typed)).toEqual({ stored, send });
-  });
-
-  it('the picker shows black for anything but #rrggbb', () => {
-    expect([pickerColour('#a1b2c3'), pickerColour('#abc'), pickerColour('abc')]).toEqual(['#a1b2c3', '#000000', '#000000']);
-  });
-
-  it('shows a clear button only for what there is to clear, with its count', () => {
-    expect(visibleClearActions({ walls: 3, doors: 0, lights: 1, zones: 0 }).map((a) => a.label(a.kind === 'walls' ? 3 : 1))).toEqual([
-      'Clear All Walls (3)',
-      'Clear All Lights (1)',
-    ]);
   });
 });

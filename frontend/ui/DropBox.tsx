@@ -16,15 +16,17 @@ export interface DropBoxProps {
   hint?: ReactNode;
   /** 0–1 while an upload runs: the box shows the percentage instead of taking files. */
   progress?: number;
+  /** What the box says while its work runs (beside a spinner); it takes no files meanwhile. */
+  busy?: ReactNode;
 }
 
-export function DropBox({ label, accept = '', maxBytes, multiple, disabled, onFiles, hint, progress }: DropBoxProps) {
+export function DropBox({ label, accept = '', maxBytes, multiple, disabled, onFiles, hint, progress, busy }: DropBoxProps) {
   const input = useRef<HTMLInputElement>(null);
   const [over, setOver] = useState(false);
   const [refusal, setRefusal] = useState<string | undefined>(undefined);
   const noteId = useId();
-  const busy = progress !== undefined;
-  const off = disabled || busy;
+  const working = progress !== undefined || Boolean(busy);
+  const off = disabled || working;
 
   const take = (list: FileList | null) => {
     const files = Array.from(list ?? []).slice(0, multiple ? undefined : 1);
@@ -49,11 +51,27 @@ export function DropBox({ label, accept = '', maxBytes, multiple, disabled, onFi
       onDragLeave={() => setOver(false)}
       onDrop={onDrop}
     >
-      {busy ? (
-        <div className="ui-progress" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(progress * 100)}>
-          <div className="ui-progress-bar" style={{ width: `${Math.round(progress * 100)}%` }} />
-          <span className="ui-progress-text">{Math.round(progress * 100)}%</span>
-        </div>
+      {working ? (
+        <>
+          {busy && (
+            <div className="ui-busy" role="status">
+              <span className="ui-spinner" aria-hidden="true" />
+              {busy}
+            </div>
+          )}
+          {progress !== undefined && (
+            <div
+              className="ui-progress"
+              role="progressbar"
+              aria-valuemin={0}
+              aria-valuemax={100}
+              aria-valuenow={Math.round(progress * 100)}
+            >
+              <div className="ui-progress-bar" style={{ width: `${Math.round(progress * 100)}%` }} />
+              <span className="ui-progress-text">{Math.round(progress * 100)}%</span>
+            </div>
+          )}
+        </>
       ) : (
         <button type="button" className="ui-button" disabled={off} aria-describedby={noteId} onClick={() => input.current?.click()}>
           {label}

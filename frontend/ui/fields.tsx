@@ -108,17 +108,37 @@ export interface SliderFieldProps {
   /** Marks beneath the track, e.g. "Cone", "Panel", "Full". */
   marks?: readonly string[];
   disabled?: boolean;
+  /** False when the label already tells the value. */
+  showValue?: boolean;
+  className?: string;
 }
 
-export function SliderField({ label, value, min, max, step = 1, onChange, format = String, marks, disabled }: SliderFieldProps) {
+export function SliderField({
+  label,
+  value,
+  min,
+  max,
+  step = 1,
+  onChange,
+  format = String,
+  marks,
+  disabled,
+  showValue = true,
+  className,
+}: SliderFieldProps) {
   const id = useId();
   return (
     <Field
       id={id}
+      className={className}
       label={
-        <>
-          {label} <output htmlFor={id}>{format(value)}</output>
-        </>
+        showValue ? (
+          <>
+            {label} <output htmlFor={id}>{format(value)}</output>
+          </>
+        ) : (
+          label
+        )
       }
     >
       <input
@@ -150,11 +170,15 @@ export interface ColorFieldProps {
   onChange: (value: string) => void;
   swatches?: readonly string[];
   disabled?: boolean;
+  /** The picker's tooltip. */
+  title?: string;
+  /** Shown after the picker, e.g. a preview or a reset button. */
+  children?: ReactNode;
 }
 
 const sameColour = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
 
-export function ColorField({ label, value, onChange, swatches = [], disabled }: ColorFieldProps) {
+export function ColorField({ label, value, onChange, swatches = [], disabled, title, children }: ColorFieldProps) {
   const id = useId();
   // The picker only takes #rrggbb; anything else shows black there but stays the value.
   const pickerValue = /^#[0-9a-f]{6}$/i.test(value) ? value : '#000000';
@@ -185,9 +209,12 @@ export function ColorField({ label, value, onChange, swatches = [], disabled }: 
           type="color"
           value={pickerValue}
           disabled={disabled}
-          aria-label="Custom colour"
+          title={title}
+          // Beside swatches the picker is the free choice; alone it is the field itself.
+          aria-label={swatches.length > 0 ? 'Custom colour' : undefined}
           onChange={(event) => onChange(event.target.value)}
         />
+        {children}
       </div>
     </Field>
   );

@@ -1,6 +1,7 @@
 // The Map tab's decisions: names from file names, the library grouped by floor,
 // which fog colour is sent, the ambient levels and the "Clear all" actions.
-import type { ClientEventName } from '../protocol/schemas';
+import type { ClientEventName } from '../../protocol/schemas';
+import { composeGridColour } from '../grid-colour';
 
 /** The map's name from its file: everything before the last extension. */
 export function mapNameFromFile(fileName: string): string {
@@ -43,10 +44,42 @@ export function fogColourChange(typed: string): { stored: string; send: boolean 
 export const pickerColour = (colour: string) => (/^#[0-9a-f]{6}$/i.test(colour) ? colour : '#000000');
 
 export const GRID_SIZE_LIMITS = { min: 20, max: 300, step: 5 } as const;
+
+/** Where the grid slider stands: a grid larger than the slider reaches shows at its end. */
+export const gridSliderValue = (gridSize: number) => Math.max(GRID_SIZE_LIMITS.min, Math.min(GRID_SIZE_LIMITS.max, gridSize));
 export const NAME_FONT_LIMITS = { min: 10, max: 100, step: 1, integer: true } as const;
 export const FOG_FEATHER_LIMITS = { min: 0, max: 40, step: 1, integer: true } as const;
 export const GRID_OPACITY_LIMITS = { min: 0, max: 1, step: 0.05 } as const;
 export const GRID_THICKNESS_LIMITS = { min: 0.3, max: 5, step: 0.1 } as const;
+
+/** A name font size as it is stored and sent: a whole number of pixels within the limits. */
+export function nameFontSize(value: number): number {
+  const n = Number.isFinite(value) ? Math.round(value) : NAME_FONT_LIMITS.min;
+  return Math.min(NAME_FONT_LIMITS.max, Math.max(NAME_FONT_LIMITS.min, n));
+}
+
+export interface GridStyle {
+  hex: string;
+  opacity: number;
+  thickness: number;
+}
+
+/** One part of the grid style changed: the others keep their current values and the colour is composed anew. */
+export function gridStyleRequest(current: GridStyle, change: Partial<GridStyle>): { gridColor: string; gridThickness: number } {
+  const next = { ...current, ...change };
+  return { gridColor: composeGridColour({ hex: next.hex, opacity: next.opacity }), gridThickness: next.thickness };
+}
+
+/** The name a rename sends, or null when the field goes back to the old name (empty or unchanged). */
+export function renamedTo(oldName: string, typed: string): string | null {
+  const name = typed.trim();
+  return name === '' || name === oldName ? null : name;
+}
+
+/** The floor label a floor edit sends (as typed), or null when it equals the current label. */
+export function floorChange(current: string | null | undefined, typed: string): string | null {
+  return typed === (current ?? '') ? null : typed;
+}
 
 export type AmbientLight = 'bright' | 'dim' | 'dark';
 
