@@ -40,7 +40,12 @@ export const routes: RouteObject[] = [
     children: [
       { index: true, element: <Landing /> },
       { path: 'play', element: <PlayerView /> },
-      { path: 'dm', element: <DMView /> },
+      // No session code: back to the lobby before anything opens a socket.
+      {
+        path: 'dm',
+        element: <DMView />,
+        loader: ({ request }) => (new URL(request.url).searchParams.get('code')?.trim() ? null : replace('/')),
+      },
       { path: 'spectate', element: <SpectatorView /> },
       { path: 'edit-character', element: <CharacterEditor /> },
       // Any other path falls back to the landing page without leaving a history entry.
