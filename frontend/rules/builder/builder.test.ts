@@ -101,7 +101,9 @@ function fetchDue(refs: ReturnType<typeof innateSpellRefs>): FetchedSpell[] {
 const applyRaceAsForm = (record: CreatureRecord, race: RaceDefinition, sub?: RaceDefinition) =>
   form(applyRace(record, race, sub, fetchDue(raceSpellsToFetch(record, race, sub))));
 
-const raceChoices = RACES.flatMap((race) => (race.subraces?.length ? race.subraces.map((sub) => ({ race, sub })) : [{ race, sub: undefined }]));
+const raceChoices: Array<{ race: RaceDefinition; sub?: RaceDefinition }> = RACES.flatMap((race) =>
+  race.subraces?.length ? race.subraces.map((sub) => ({ race, sub })) : [{ race }],
+);
 
 describe('race step over the catalogue', () => {
   it.each(raceChoices.map((c) => [`${c.race.id}${c.sub ? ` + ${c.sub.id}` : ''}`, c] as const))(
