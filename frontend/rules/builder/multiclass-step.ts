@@ -87,6 +87,6 @@ export function totalLevelText(record: CreatureRecord): string {
   const level = clampLevel(record.char_level);
   const total = level + entries.reduce((sum, e) => sum + clampLevel(e.level), 0);
   if (entries.length === 0) return `Total character level: ${total}`;
-  const parts = [`${record.char_class?.trim() || '—'} ${level}`, ...entries.map((e) => `${e.class} ${clampLevel(e.level)}`)];
+  const parts = [`${record.char_class?.trim() || '—'} ${level}`, ...entries.map((e) => `${e.class.trim() || '—'} ${clampLevel(e.level)}`)];
   return `Total character level: ${total} (${parts.join(' / ')})`;
 }
