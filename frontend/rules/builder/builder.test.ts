@@ -17,6 +17,8 @@ import {
   applyRace,
   changeMulticlass,
   choicesFor,
+  customBackgrounds,
+  customRaces,
   classSlot,
   duePendingSpells,
   innateSpellRefs,
@@ -24,6 +26,7 @@ import {
   multiclassPrerequisite,
   pickLibrarySpell,
   raceSpellsToFetch,
+  racesOffered,
   reconcileClasses,
   removeBackground,
   removeClassChoices,
@@ -188,6 +191,46 @@ const increases = (abilities: readonly string[]): AbilityIncrease[] => [
   { mode: 'two-one', plusTwo: abilities[2] as never, plusOne: abilities[0] as never },
   { mode: 'all-three' },
 ];
+
+/** The DM's homebrew as the game server lists it. */
+const CUSTOM_BACKGROUNDS = customBackgrounds([
+  {
+    id: 3,
+    name: 'Smuggler',
+    data: {
+      abilities: ['dexterity', 'intelligence', 'charisma'],
+      feat: { name: 'Lucky', desc: 'Luck points.' },
+      skills: [{ skill: 'skill_stealth', level: 'expertise' }, 'skill_deception'],
+      tool: "Navigator's Tools",
+      equipment_a_items: [{ name: 'Dagger', qty: 2 }, { name: 'Leather Armor', qty: 1 }],
+      equipment_a_gp: 5,
+      equipment_b_gp: 40,
+    },
+  },
+]);
+const CUSTOM_RACES = customRaces([
+  { id: 20, name: 'Tideborn', edition: 'custom', parent_id: null, data: { setsSpeed: 30, speed_swim: 30, addsLanguages: ['Aquan'], traits: [{ name: 'Amphibious', desc: 'Breathes water.', category: 'specialAbility' }] } },
+  { id: 21, name: 'Reef', parent_id: 20, data: { addsSkills: ['skill_athletics', 'skill_survival'], setsSenses: [{ type: 'darkvision', range: 60 }], traits: [{ name: 'Coral Skin', desc: 'Hard.', category: 'reaction' }] } },
+]);
+
+describe('custom races and backgrounds from the game server', () => {
+  it('a custom race with its sub-race, and a custom background, withdraw exactly', () => {
+    const base = handMade();
+    const race = CUSTOM_RACES[0]!;
+    expect(racesOffered('srd2024', 'Humanoid', CUSTOM_RACES).at(-1)).toBe(race);
+    const applied = applyRaceAsForm(base, race, race.subraces![0]);
+    expect(applied).toMatchObject({ subtype: 'Tideborn (Reef)', speed_swim: 30, skill_survival: 4 + 2 });
+    expect(applied.reactions).toEqual([{ name: 'Coral Skin', desc: 'Hard.', __source: 'race:20+21' }]);
+    expect(form(removeRace(applied))).toEqual(base);
+
+    const smuggler = CUSTOM_BACKGROUNDS[0]!;
+    const increase: AbilityIncrease = { mode: 'two-one', plusTwo: 'dexterity', plusOne: 'charisma' };
+    const withBackground = form(applyBackground(base, smuggler, increase, 'a', ctx()));
+    expect(withBackground.skill_stealth).toBe(2 + 2 * 2);
+    expect(withBackground.inventory.map((i) => [i.name, i.qty, i.item_type])).toEqual([['Rope', 1, 'item'], ['Dagger', 2, 'weapon'], ['Leather Armor', 1, 'armor']]);
+    expect(form(removeBackground(withBackground))).toEqual(base);
+  });
+});
 
 describe('background step over the catalogue', () => {
   const cases = BACKGROUNDS.flatMap((b) => increases(b.abilities).flatMap((inc) => (['a', 'b'] as const).map((eq) => [`${b.name} ${JSON.stringify(inc)} ${eq}`, b, inc, eq] as const)));
