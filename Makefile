@@ -52,6 +52,7 @@ bench: build
 	npm run build:testbed -w frontend
 	node bench/vision-browser.mjs
 	node bench/stage.mjs
+	node bench/dm-console.mjs
 	node bench/creature-form.mjs
 
 clean:

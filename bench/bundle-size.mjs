@@ -1,7 +1,7 @@
 // Gzipped size of the web client's entry (script + style sheet, what a phone
 // fetches for the landing page) and of each on-demand piece, against the
 // 150 KB budget for the entry and the 90 KB budget for the creature editor
-// form (a phone loads it to make a character). Run after `npm run build`.
+// form (a phone loads it to make a character), and the DM console's own piece. Run after `npm run build`.
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -41,12 +41,20 @@ if (entryGzip > ENTRY_BUDGET) {
   process.exitCode = 1;
 }
 
-const form = pieces.filter((p) => /^assets\/CreatureForm-[\w-]+\.(?:js|css)$/.test(p.file));
-if (form.length === 0) throw new Error('no CreatureForm piece in the build');
-const formGzip = form.reduce((sum, f) => sum + f.gzip, 0);
+/** Gzipped bytes of the pieces (script and style sheet) named `name`. */
+function pieceGzip(name) {
+  const files = pieces.filter((p) => new RegExp(`^assets/${name}-[\\w-]+\\.(?:js|css)$`).test(p.file));
+  if (files.length === 0) throw new Error(`no ${name} piece in the build`);
+  return files.reduce((sum, f) => sum + f.gzip, 0);
+}
+
+const formGzip = pieceGzip('CreatureForm');
 console.log(`  creature editor form ${kb(formGzip)} gzip; budget ${kb(FORM_BUDGET)}`);
 console.log(`ratio form / budget: ${(formGzip / FORM_BUDGET).toFixed(2)}`);
 if (formGzip > FORM_BUDGET) {
   console.error('the creature editor form is over its budget');
   process.exitCode = 1;
 }
+
+// The DM console's own code: Konva is a piece of its own, shared with the other map views.
+console.log(`  DM console ${kb(pieceGzip('DMView'))} gzip (its own piece; Konva ${kb(pieceGzip('konva'))} apart)`);

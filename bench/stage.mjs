@@ -1,4 +1,4 @@
-/* global window, document, MouseEvent, requestAnimationFrame -- page.evaluate callbacks run in the browser */
+/* global window -- page.evaluate callbacks run in the browser */
 // Frame times of the map stage while panning a crowded map in headless
 // Chromium (software rendering): 300 tokens, 2000 wall segments, 40 lights and
 // 20 templates, seen by the DM with the whole map in view. Baseline: the same
@@ -8,6 +8,8 @@
 // npm run build:testbed -w frontend.
 import { launchChromium } from '../e2e/lib/chromium.mjs';
 import { openStage, startStageTestbed } from '../e2e/lib/stage-testbed.mjs';
+import { panFrames } from './lib/pan-frames.mjs';
+import { median, percentile } from './lib/stats.mjs';
 
 const RUNS = 5;
 const WARMUP = 20;
@@ -21,44 +23,16 @@ async function measure(baseline) {
   const { page, errors } = await openStage(browser, backend.url, { viewer: 'dm', scene: 'bench', fit: '1', ...(baseline ? { baseline: '1' } : {}) });
   // Let token bitmaps and the map image settle before timing.
   await page.waitForTimeout(300);
-  const times = await page.evaluate(
-    async ([warmup, frames]) => {
-      const stage = window.__stageTestbed.stage();
-      const layers = stage.getLayers();
-      // Only the timed draw below paints; the stage's own scheduled redraws would double the work.
-      for (const layer of layers) layer.batchDraw = () => layer;
-      const el = document.querySelector('[data-testid="map-stage"]');
-      const x0 = 640;
-      const y0 = 400;
-      el.dispatchEvent(new MouseEvent('mousedown', { button: 0, clientX: x0, clientY: y0, bubbles: true }));
-      const out = [];
-      for (let i = 0; i < warmup + frames; i++) {
-        const t0 = performance.now();
-        const dx = 300 * Math.sin(i / 25);
-        window.dispatchEvent(new MouseEvent('mousemove', { clientX: x0 + dx, clientY: y0 + dx / 3, bubbles: true }));
-        stage.draw();
-        for (const layer of layers) layer.getCanvas().getContext().getImageData(0, 0, 1, 1);
-        const t1 = performance.now();
-        if (i >= warmup) out.push(t1 - t0);
-        await new Promise((resolve) => requestAnimationFrame(resolve));
-      }
-      window.dispatchEvent(new MouseEvent('mouseup', { button: 0, clientX: x0, clientY: y0, bubbles: true }));
-      return out;
-    },
-    [WARMUP, FRAMES],
-  );
+  const times = await panFrames(page, '__stageTestbed', { warmup: WARMUP, frames: FRAMES });
   const counts = await page.evaluate(() => {
     const stage = window.__stageTestbed.stage();
     return { layers: stage.getLayers().length, listening: stage.find('Shape').filter((s) => s.isListening()).length, shapes: stage.find('Shape').length };
   });
   if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
   await page.close();
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { p50: at(0.5), p95: at(0.95), counts };
+  return { p50: percentile(times, 50), p95: percentile(times, 95), counts };
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const results = { subject: [], baseline: [] };
 try {
   for (let run = 0; run < RUNS; run++) {

@@ -1,10 +1,12 @@
 // The real `wyrmhold` binary in a real X server with the real game server.
 import assert from 'node:assert/strict';
-import { readFile, readlink, stat } from 'node:fs/promises';
+import { mkdtemp, readFile, readlink, stat, writeFile } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { REPO_ROOT } from './lib/backend.mjs';
-import { closeWindow, gameServers, isAlive, launchShell, shellBuilt, startXvfb } from './lib/desktop.mjs';
+import { launchChromium } from './lib/chromium.mjs';
+import { clickAt, closeWindow, gameServers, isAlive, launchShell, screenshot, shellBuilt, startXvfb, typeInto } from './lib/desktop.mjs';
 
 const LOADING = /^\[shell\] navigated wyrmhold:\/\/localhost\/loading\.html$/;
 const HANDOVER = /^\[shell\] navigated http:\/\/127\.0\.0\.1:(\d+)\/\?host=1$/;
@@ -93,6 +95,65 @@ describe('desktop shell', { skip: !shellBuilt && 'shell not built (make build)' 
     assert.ok(neverBound.at >= 29_000, `the wait lasts its 30 s (${Math.round(neverBound.at)} ms)`);
     assert.equal(shell.lines.filter((line) => NEVER_BOUND.test(line.text)).length, 1);
     assert.deepEqual(await gameServers(shell.child.pid), []);
+
+    await closeWindow(xvfb.display);
+    assert.equal((await within(shell.exited, 10_000, 'the shell to exit')).code, 0);
+  });
+
+  test('"Create Session" in the window opens the DM console with its stage and side panel', async (t) => {
+    const shell = await launchShell({ display: xvfb.display });
+    t.after(async () => {
+      await shell.kill();
+      await shell.cleanup();
+    });
+    const { match } = await shell.waitFor(HANDOVER);
+    const origin = `http://127.0.0.1:${match[1]}`;
+
+    // Where the form's parts lie in a window of this size, asked of Chromium on the same page.
+    const chromium = await launchChromium({ viewport: { width: 1400, height: 900 } });
+    const centre = async (locator) => {
+      const box = await locator.boundingBox();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    };
+    let at;
+    try {
+      const page = await chromium.context.newPage();
+      await page.goto(`${origin}/?host=1`);
+      const newSession = page.getByRole('tab', { name: 'New Session' });
+      at = { tab: await centre(newSession) };
+      await newSession.click();
+      at.name = await centre(page.getByLabel('Session Name'));
+      at.password = await centre(page.getByLabel('GM Password'));
+    } finally {
+      await chromium.close();
+    }
+    const landing = await screenshot(xvfb.display);
+    const panelPoint = { x: 1300, y: 500 };
+
+    await clickAt(xvfb.display, at.tab);
+    await clickAt(xvfb.display, at.name);
+    await typeInto(xvfb.display, [{ type: 'Desk Test' }]);
+    await clickAt(xvfb.display, at.password);
+    await typeInto(xvfb.display, [{ type: 'winterhaven' }, 'Return']);
+
+    // The side panel's colour where the landing page had its background, and the stage beside it.
+    const PANEL = [0x16, 0x21, 0x3e];
+    let shot;
+    await waitUntil(
+      async () => {
+        shot = await screenshot(xvfb.display);
+        return shot.pixel(panelPoint.x, panelPoint.y).every((c, i) => c === PANEL[i]);
+      },
+      20_000,
+      'the side panel',
+    );
+    const artifacts = await mkdtemp(path.join(os.tmpdir(), 'wyrmhold-desktop-'));
+    await writeFile(path.join(artifacts, 'dm-console.png'), await shot.png());
+    t.diagnostic(`screenshot: ${path.join(artifacts, 'dm-console.png')}`);
+    assert.notDeepEqual(landing.pixel(panelPoint.x, panelPoint.y), PANEL, 'the landing page is not the panel');
+    const stage = shot.pixel(600, 500);
+    assert.notDeepEqual(stage, PANEL, 'the stage fills the rest');
+    assert.notDeepEqual(stage, landing.pixel(600, 500));
 
     await closeWindow(xvfb.display);
     assert.equal((await within(shell.exited, 10_000, 'the shell to exit')).code, 0);

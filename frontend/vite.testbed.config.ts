@@ -14,6 +14,8 @@ const pages = Object.fromEntries(
 
 export default defineConfig({
   root: here,
+  // Turns on the render counts of frontend/ui/render-count.ts.
+  mode: 'testbed',
   publicDir: false,
   plugins: [react()],
   build: {

@@ -8,10 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 debian_packages=(
   g++ make cmake pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev libx11-dev
-  net-tools xvfb xauth
+  net-tools xvfb xauth xdotool x11-apps
   poppler-utils
   chromium
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-noto-color-emoji
 )
 
 missing=()

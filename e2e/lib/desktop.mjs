@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
+import { encodePng } from '../../frontend/scripts/png.mjs';
 import { REPO_ROOT } from './backend.mjs';
 
 export const SHELL_BIN = path.join(REPO_ROOT, 'shell', 'build', 'bin', 'wyrmhold');
@@ -163,4 +164,63 @@ const ENTRY = path.join(REPO_ROOT, 'backend', 'src', 'index.js');
 /** The game servers among the children of `parentPid` (WebKit's helpers are children too). */
 export async function gameServers(parentPid) {
   return (await childProcesses(parentPid)).filter(({ cmdline }) => cmdline.includes(ENTRY));
+}
+
+/**
+ * The whole screen of `display` (xwd's dump of a TrueColor root window),
+ * with a reader of single pixels and its PNG for a test's artifacts.
+ */
+export async function screenshot(display) {
+  const { stdout } = await promisify(execFile)('xwd', ['-root', '-silent', '-display', display], { encoding: 'buffer', maxBuffer: 64 * 1024 * 1024 });
+  const field = (i) => stdout.readUInt32BE(i * 4);
+  const [headerSize, width, height, byteOrder, bitsPerPixel, bytesPerLine, ncolors] = [0, 4, 5, 7, 11, 12, 19].map(field);
+  const [redMask, greenMask, blueMask] = [14, 15, 16].map(field);
+  if (bitsPerPixel !== 24 && bitsPerPixel !== 32) throw new Error(`xwd: ${bitsPerPixel} bits per pixel is not read here`);
+  const bytes = bitsPerPixel / 8;
+  const data = stdout.subarray(headerSize + ncolors * 12);
+  const channel = (value, mask) => (value & mask) >>> Math.clz32(0) - Math.clz32(mask & -mask) - 1;
+  const pixel = (x, y) => {
+    const at = y * bytesPerLine + x * bytes;
+    const v = byteOrder === 0 ? data.readUIntLE(at, bytes) : data.readUIntBE(at, bytes);
+    return [channel(v, redMask), channel(v, greenMask), channel(v, blueMask)];
+  };
+  return {
+    width,
+    height,
+    pixel,
+    png() {
+      const rgba = Buffer.alloc(width * height * 4, 255);
+      for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) rgba.set(pixel(x, y), (y * width + x) * 4);
+      return encodePng(width, height, rgba);
+    },
+  };
+}
+
+/** Sends keys to the visible window titled `title`: xdotool key names, or `{ type: text }`. */
+export async function typeInto(display, keys, title = 'Wyrmhold') {
+  const env = { ...process.env, DISPLAY: display };
+  const xdo = (...args) => promisify(execFile)('xdotool', args, { env });
+  const { stdout } = await xdo('search', '--onlyvisible', '--name', title);
+  const window = stdout.trim().split('\n')[0];
+  await xdo('windowfocus', '--sync', window);
+  for (const key of keys) {
+    if (typeof key === 'string') await xdo('key', '--window', window, key);
+    else await xdo('type', '--window', window, '--delay', '20', key.type);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/**
+ * Clicks the visible window titled `title` at a point of its own. The events go
+ * through XTEST, as a real mouse's do: GTK ignores clicks sent to a window.
+ */
+export async function clickAt(display, { x, y }, title = 'Wyrmhold') {
+  const env = { ...process.env, DISPLAY: display };
+  const xdo = (...args) => promisify(execFile)('xdotool', args, { env });
+  const { stdout } = await xdo('search', '--onlyvisible', '--name', title);
+  const window = stdout.trim().split('\n')[0];
+  const { stdout: geometry } = await xdo('getwindowgeometry', '--shell', window);
+  const at = Object.fromEntries(geometry.trim().split('\n').map((line) => line.split('=')));
+  await xdo('mousemove', '--sync', String(Math.round(Number(at.X) + x)), String(Math.round(Number(at.Y) + y)));
+  await xdo('click', '1');
 }

@@ -8,6 +8,7 @@ import { encodePng } from '../../frontend/scripts/png.mjs';
 import { REPO_ROOT, startBackend } from './backend.mjs';
 
 export const TESTBED = path.join(REPO_ROOT, 'frontend', 'dist-testbed');
+export const BENCH_MAP = 'maps/bench.png';
 
 /** A shaded disc on a square, so a picture is easy to tell from the placeholder. */
 function discPng(size, [r, g, b]) {
@@ -40,6 +41,9 @@ export async function startStageTestbed() {
     await mkdir(path.dirname(target), { recursive: true });
     await writeFile(target, discPng(64, colour));
   }
+  // The bench scene's map for pages that draw the session's own map picture (the console testbed).
+  await mkdir(path.join(backend.dataDir, 'uploads', 'maps'), { recursive: true });
+  await writeFile(path.join(backend.dataDir, 'uploads', BENCH_MAP), discPng(1000, [107, 91, 62]));
   return backend;
 }
 

@@ -44,7 +44,12 @@ function readRefusal(payload: unknown): RequestFailedPayload | undefined {
  * to the socket. The store exists before the first event arrives, so a view
  * can render it at once.
  */
-export function connectSession(socket: GameSocket, join: JoinSessionRequest): Session {
+export interface ConnectOptions {
+  /** Called after each server event has been applied, for the work a view does beside its copy (reloads). */
+  onEvent?: (event: string, payload: unknown) => void;
+}
+
+export function connectSession(socket: GameSocket, join: JoinSessionRequest, options: ConnectOptions = {}): Session {
   const role = join.role;
   const store = createSessionStore(role);
   const effects = createEffects();
@@ -60,6 +65,7 @@ export function connectSession(socket: GameSocket, join: JoinSessionRequest): Se
     store.apply(event, payload);
     commands.received(event, payload);
     if (isEffectEvent(event)) effects.emit({ type: event, payload } as Effect);
+    options.onEvent?.(event, payload);
   };
 
   const events: Record<string, (payload?: unknown) => void> = {};

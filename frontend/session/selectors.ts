@@ -100,7 +100,8 @@ export function stageScene(state: SessionViewState, role: Role): StageScene {
     templates: state.spellTemplates,
     terrain: state.terrain,
     spawnPoints: dm ? currentSpawnPoints(state) : EMPTY_SCENE.spawnPoints,
-    spawnPoint: dm ? state.spawnPoint : null,
+    // Without a map there is nowhere for a spawn point to be.
+    spawnPoint: dm && session.map_id !== null ? state.spawnPoint : null,
     dmMarkers: dm ? state.dmMarkers : EMPTY_SCENE.dmMarkers,
     remoteMeasurements: state.remoteMeasurements,
     playerTokenId: role === 'player' ? state.playerTokenId : null,

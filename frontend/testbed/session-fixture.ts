@@ -16,6 +16,8 @@ export type FixtureScene = Pick<Scene, 'mapWidth' | 'mapHeight' | 'gridSize' | '
     fowColor?: string;
     ambientLight?: string;
     tokenNameFontSize?: number;
+    /** Upload-relative picture of the map; none draws the grid alone. */
+    mapImage?: string;
   };
 
 const MAP_ID = 1;
@@ -29,7 +31,7 @@ export function joinedPayload(scene: FixtureScene) {
         id: 1,
         name: 'Testbed',
         map_id: MAP_ID,
-        map_image: null,
+        map_image: scene.mapImage ?? null,
         map_name: 'Fixture',
         map_width: scene.mapWidth,
         map_height: scene.mapHeight,

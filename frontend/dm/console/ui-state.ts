@@ -1,12 +1,11 @@
 // The DM console's own state, beside the session copy: what is selected, the
 // tool in hand, the side panel, which popover or editor is open and what waits
 // to be placed. Changed only by `dispatch(action)` through one pure reducer;
-// the session events that end a selection (its record removed) are applied by
-// `afterSessionEvent`.
+// a selection whose record leaves the session copy ends (`pruneSelections`).
 import type { DmMarkerRecord, LightRecord, TerrainLibraryPiece } from '../../map/model/records';
 import type { ToolId } from '../../map/tools/tools';
 import { createStore, type ReadableStore } from '../../shared/store';
-import { isPlainObject } from '../../shared/coerce';
+import type { SessionViewState } from '../../map/model/reducers';
 
 export type LightShape = 'circle' | 'cone' | 'panel';
 
@@ -136,34 +135,25 @@ export function dmUiReducer(state: DmUiState, action: DmUiAction): DmUiState {
   }
 }
 
-const field = (payload: unknown, key: string): unknown => (isPlainObject(payload) ? payload[key] : undefined);
+const present = (list: readonly { id: number }[], id: number | null | undefined) => id == null || list.some((item) => item.id === id);
 
-/** The selections a session event ends: the selected record went away. */
-export function afterSessionEvent(state: DmUiState, event: string, payload: unknown): DmUiState {
-  switch (event) {
-    case 'token_removed':
-      return field(payload, 'tokenId') === state.selectedTokenId && state.selectedTokenId !== null ? { ...state, selectedTokenId: null } : state;
-    case 'template_deleted':
-      return field(payload, 'id') === state.selectedTemplateId && state.selectedTemplateId !== null ? { ...state, selectedTemplateId: null } : state;
-    case 'templates_cleared':
-      return state.selectedTemplateId === null ? state : { ...state, selectedTemplateId: null };
-    case 'terrain_removed':
-      return field(payload, 'id') === state.selectedTerrainId && state.selectedTerrainId !== null ? { ...state, selectedTerrainId: null } : state;
-    case 'map_changed':
-      return state.selectedTerrainId === null ? state : { ...state, selectedTerrainId: null };
-    case 'light_deleted':
-      return state.editingLight && field(payload, 'lightId') === state.editingLight.id ? { ...state, editingLight: null } : state;
-    case 'dm_marker_removed':
-      return state.editingMarker && field(payload, 'markerId') === state.editingMarker.id ? { ...state, editingMarker: null } : state;
-    default:
-      return state;
-  }
+/** The selections and editors whose record left the session copy (removed, cleared, or another map shown) end. */
+export function pruneSelections(ui: DmUiState, session: SessionViewState): DmUiState {
+  const change: Partial<DmUiState> = {};
+  if (!present(session.tokens, ui.selectedTokenId)) change.selectedTokenId = null;
+  if (!present(session.spellTemplates, ui.selectedTemplateId)) change.selectedTemplateId = null;
+  if (!present(session.terrain, ui.selectedTerrainId)) change.selectedTerrainId = null;
+  if (!present(session.lights, ui.editingLight?.id)) change.editingLight = null;
+  if (!present(session.dmMarkers, ui.editingMarker?.id)) change.editingMarker = null;
+  if (ui.tokenMenu && !present(session.tokens, ui.tokenMenu.id)) change.tokenMenu = null;
+  if (ui.terrainMenu && !present(session.terrain, ui.terrainMenu.id)) change.terrainMenu = null;
+  return Object.keys(change).length === 0 ? ui : { ...ui, ...change };
 }
 
 export interface DmUiStore extends ReadableStore<DmUiState> {
   dispatch(action: DmUiAction): void;
-  /** Applies a session event's effect on the selections. */
-  sessionEvent(event: string, payload: unknown): void;
+  /** Ends the selections whose record the session copy no longer holds. */
+  prune(session: SessionViewState): void;
 }
 
 export function createDmUiStore(initial: DmUiState = INITIAL_UI): DmUiStore {
@@ -172,6 +162,6 @@ export function createDmUiStore(initial: DmUiState = INITIAL_UI): DmUiStore {
     get: inner.get,
     subscribe: inner.subscribe,
     dispatch: (action) => inner.set(dmUiReducer(inner.get(), action)),
-    sessionEvent: (event, payload) => inner.set(afterSessionEvent(inner.get(), event, payload)),
+    prune: (session) => inner.set(pruneSelections(inner.get(), session)),
   };
 }

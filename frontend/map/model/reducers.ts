@@ -755,10 +755,34 @@ export const VIEW_REDUCERS = {
     state.playerMapOverrides.size === 0 ? state : { ...state, playerMapOverrides: new Map() }) as Reducer<undefined>),
 } satisfies { [E in keyof ServerToClientEvents]?: Reducer<PayloadOf<E>> };
 
-export type ReducedEvent = keyof typeof VIEW_REDUCERS;
+// Changes a view makes from its own HTTP answers, written as events so that
+// they reach the copy the same way broadcasts do.
+const LOCAL_REDUCERS = {
+  /** The current map's tokens, reloaded after a token arrived from another map. */
+  map_tokens_loaded: only(DM, (state, payload: unknown) => {
+    const p = payloadObject(payload);
+    if (readId(p.mapId) === undefined || readId(p.mapId) !== state.session?.map_id) return state;
+    return { ...state, tokens: normaliseList(p.tokens, normaliseToken) };
+  }),
+  /** Every map's named spawn points; a map the copy already holds points for keeps them. */
+  spawn_points_loaded: only(DM, (state, payload: unknown) => {
+    const known = new Set<number | null>(state.spawnPoints.map((sp) => sp.map_id));
+    if (state.session?.map_id != null) known.add(state.session.map_id);
+    const added = normaliseList(payloadObject(payload).spawnPoints, normaliseNamedSpawnPoint).filter(
+      (sp) => sp.map_id !== null && !known.has(sp.map_id),
+    );
+    return added.length === 0 ? state : { ...state, spawnPoints: [...state.spawnPoints, ...added] };
+  }),
+} satisfies Record<string, Reducer<unknown>>;
+
+export type LocalEvent = keyof typeof LOCAL_REDUCERS;
+
+export type ReducedEvent = keyof typeof VIEW_REDUCERS | LocalEvent;
+
+const REDUCERS: Record<ReducedEvent, Reducer<never>> = { ...VIEW_REDUCERS, ...LOCAL_REDUCERS };
 
 export function isReducedEvent(name: string): name is ReducedEvent {
-  return Object.hasOwn(VIEW_REDUCERS, name);
+  return Object.hasOwn(REDUCERS, name);
 }
 
 /**
@@ -767,5 +791,5 @@ export function isReducedEvent(name: string): name is ReducedEvent {
  */
 export function applyEvent(state: SessionViewState, name: string, payload: unknown, viewer: Role): SessionViewState {
   if (!isReducedEvent(name)) return state;
-  return (VIEW_REDUCERS[name] as Reducer<unknown>)(state, payload, viewer);
+  return (REDUCERS[name] as Reducer<unknown>)(state, payload, viewer);
 }

@@ -1,0 +1,55 @@
+// The side panel's tabs as descriptors: id, label, body, and who sees it. The
+// built-in ones come from this table in the DM's stored order; plugin tabs join
+// after them from the plugin registry. A panel that a later part of the console
+// fills shows an honest note until then.
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import type { PluginTab } from '../../plugins/registry';
+import { BUILT_IN_TABS, type BuiltInTabId } from '../tab-order';
+import { ComingSoon } from './ComingSoon';
+import { SessionTab } from './SessionTab';
+
+export interface TabDescriptor {
+  id: string;
+  label: string;
+  /** Built-in tabs can be dragged into the DM's order; plugin tabs follow them. */
+  builtIn: boolean;
+  Body: ComponentType | LazyExoticComponent<ComponentType>;
+  /** Plugin tabs carry their registry entry. */
+  plugin?: PluginTab;
+}
+
+const MapTab = lazy(() => import('../map-tab/MapTab').then((m) => ({ default: m.MapTab })));
+
+const soon = (what: string): ComponentType => {
+  const Body = () => <ComingSoon what={what} />;
+  Body.displayName = `ComingSoon(${what})`;
+  return Body;
+};
+
+const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<ComponentType>>> = {
+  map: MapTab,
+  library: soon('The creature library'),
+  terrain: soon('The terrain library'),
+  spells: soon('The spell library'),
+  items: soon('The item browser'),
+  origins: soon('The homebrew race, background and class editors'),
+  tokens: soon('The combat tracker'),
+  markers: soon('The DM marker list'),
+  treasure: soon('Treasure and currency'),
+  handouts: soon('Handouts'),
+  session: SessionTab,
+};
+
+/** The built-in tabs in the stored order, then the plugin tabs; hidden ids left out. */
+export function panelTabs(order: readonly BuiltInTabId[], pluginTabs: readonly PluginTab[], hidden: ReadonlySet<string>): TabDescriptor[] {
+  const labels = new Map<string, string>(BUILT_IN_TABS.map((t) => [t.id, t.label]));
+  const builtIn: TabDescriptor[] = order.map((id) => ({ id, label: labels.get(id) ?? id, builtIn: true, Body: BODIES[id] }));
+  const plugins: TabDescriptor[] = pluginTabs.map((tab) => ({
+    id: tab.id,
+    label: tab.label,
+    builtIn: false,
+    Body: () => null,
+    plugin: tab,
+  }));
+  return [...builtIn, ...plugins].filter((tab) => !hidden.has(tab.id));
+}
