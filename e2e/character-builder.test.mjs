@@ -198,6 +198,19 @@ describe('character editor page in an embedding host', () => {
       const frame = page.frames().find((f) => f.url().startsWith(backend.url));
       assert.match(await frame.evaluate(() => location.hash), /^#wyrmhold-cancel-\d+$/);
 
+      // A class the DM adds later is offered once a view signals the change.
+      const mystic = await fetch(`${backend.url}/api/custom/classes`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', cookie: dmCookie },
+        body: JSON.stringify({ name: 'Mystic', data: { subclasses: ['Order of the Awakened'] } }),
+      });
+      assert.equal(mystic.status, 201);
+      const classOptions = () => editor.getByLabel('Class', { exact: true }).locator('option').allTextContents();
+      assert.equal((await classOptions()).includes('Mystic'), false);
+      await frame.evaluate(() => window.dispatchEvent(new Event('custom-classes:changed')));
+      await editor.getByLabel('Class', { exact: true }).locator('option', { hasText: 'Mystic' }).waitFor({ state: 'attached' });
+      assert.deepEqual((await classOptions()).slice(-2), ['Hexblade', 'Mystic']);
+
       const stored = await (await fetch(`${backend.url}/api/creatures/${id}`)).json();
       assert.deepEqual([stored.char_class, stored.char_subclass, stored.save_wis, stored.save_cha], ['Hexblade', 'Cursed Edge', 2, 2]);
       // A frame of another origin may not register the offline worker; the editor works without it.
