@@ -69,8 +69,10 @@ describe('creature editor form', () => {
   it('a player on a phone creates a character and finds it listed and selected', async () => {
     const { page, errors } = await characterStep('Mira');
     await page.getByLabel('Name *').fill('Ilsa Varn');
-    await page.getByLabel('Race').selectOption({ label: 'Elf' });
-    await page.getByLabel('Class').selectOption('Wizard');
+    await page.getByLabel('Race', { exact: true }).selectOption({ label: 'Halfling' });
+    await page.getByRole('button', { name: 'Apply race traits' }).tap();
+    await page.getByText('Current: Halfling').waitFor();
+    await page.getByLabel('Class', { exact: true }).selectOption('Wizard');
 
     // Two languages from the server's list, by touch.
     await page.locator('.lp-chips').tap();
@@ -110,10 +112,10 @@ describe('creature editor form', () => {
     assert.equal(stored.name, 'Ilsa Varn');
     assert.equal(stored.player_owner, 'Mira');
     assert.equal(stored.char_class, 'Wizard');
-    assert.equal(stored.subtype, 'Elf');
+    assert.equal(stored.subtype, 'Halfling');
     assert.equal(stored.intelligence, 16);
     assert.equal(stored.dexterity, 14);
-    assert.equal(stored.languages, 'Common, Elvish, Dwarvish (understands but cannot speak)');
+    assert.equal(stored.languages, 'Common, Halfling, Elvish, Dwarvish (understands but cannot speak)');
     const spells = typeof stored.spells === 'string' ? JSON.parse(stored.spells) : stored.spells;
     assert.deepEqual(spells.map((s) => [s.name, s.level, s.prepared]), [['Sparkling Dart', 1, false]]);
     const inventory = typeof stored.inventory === 'string' ? JSON.parse(stored.inventory) : stored.inventory;

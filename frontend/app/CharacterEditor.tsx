@@ -1,11 +1,27 @@
-// /edit-character?id=…: one stored character in the creature editor form, full page.
-// The completion signals to an embedding host come with the host bridge.
+// /edit-character?id=…: one stored character in the creature editor form, full
+// page, for embedding hosts: each save and cancel is signalled to the host.
 import { useEffect, useState } from 'react';
 import { useLocation } from 'react-router';
 import { CreatureForm } from '../creatures/CreatureForm';
-import { MISSING_ID, editorPageId } from '../creatures/logic/editor-page';
+import { MISSING_ID, editorPageId, sendCompletionSignal, type CompletionKind, type EditorHostWindow } from '../creatures/logic/editor-page';
+import { CustomClassesProvider } from '../plugins/CustomClassesProvider';
 import { getCreature } from '../protocol/creatures-http';
 import { isPlayerCharacter, type CreatureRecord } from '../rules/creature';
+
+function signalHost(kind: CompletionKind): void {
+  const page = window as unknown as Partial<EditorHostWindow>;
+  sendCompletionSignal(
+    {
+      location: window.location,
+      postMessage: (message, origin) => window.postMessage(message, origin),
+      parent: window.parent === window ? null : window.parent,
+      referrer: document.referrer,
+      webkit: page.webkit,
+      AndroidBridge: page.AndroidBridge,
+    },
+    kind,
+  );
+}
 
 type Load = { state: 'loading' } | { state: 'failed'; error: string } | { state: 'ready'; record: CreatureRecord };
 
@@ -37,6 +53,7 @@ export default function CharacterEditor() {
     );
   return (
     <main className="character-editor" data-view="edit-character">
+      <CustomClassesProvider />
       <header className="character-editor-head">
         <h1>{name ? `Editing: ${name}` : 'Character Editor'}</h1>
         {savedAt !== undefined && <span className="character-editor-saved">Saved.</span>}
@@ -57,8 +74,9 @@ export default function CharacterEditor() {
             setName(record.name);
             setLoad({ state: 'ready', record });
             setSavedAt(Date.now());
+            signalHost('saved');
           }}
-          onCancel={() => undefined}
+          onCancel={() => signalHost('cancel')}
         />
       )}
     </main>

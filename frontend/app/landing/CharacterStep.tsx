@@ -1,5 +1,6 @@
 // Join as Player, step 2: the player's characters, or the creature editor form when there are none.
 import { lazy, Suspense } from 'react';
+import { CustomClassesProvider } from '../../plugins/CustomClassesProvider';
 import type { CreatureRecord } from '../../rules/creature';
 import type { CharacterSummary } from '../characters';
 import { portrait } from './fields';
@@ -29,6 +30,8 @@ export function CharacterStep({ playerName, characters, creating, selectedId, on
         <p className="landing-muted">Loading characters...</p>
       ) : creating ? (
         <div className="landing-create-box">
+          {/* A new character may take one of the DM's custom classes. */}
+          <CustomClassesProvider />
           <Suspense fallback={<p className="landing-muted">Loading the character form...</p>}>
             <CreatureForm
               isPlayerCharacter

@@ -1,15 +1,14 @@
-// Basic: portrait, identity, the player's class and tracking, or the
+// Basic: portrait, identity, the player's character builder and tracking, or the
 // monster's challenge rating; proficiencies, languages, perception and senses.
 import { useRef, useState } from 'react';
 import { ALIGNMENTS, CREATURE_SIZES, CREATURE_TYPES, SENSE_RANGES, SENSE_TYPES } from '../../rules/creature';
 import { CHALLENGE_RATINGS } from '../../rules/catalogue/vocabulary';
-import { RACES } from '../../rules/catalogue/races';
-import { classList } from '../../rules/catalogue/classes';
 import { classResources, passivePerception, type ClassResource } from '../../rules/derive';
 import { canGrant } from '../logic/inspiration';
 import { GrantDialog, InspirationBand } from './Inspiration';
 import { PortraitGenerator } from './PortraitGenerator';
 import { LanguagePicker } from '../LanguagePicker';
+import { CharacterBuilder } from '../builder/CharacterBuilder';
 import {
   addSense,
   autoPassivePerception,
@@ -33,7 +32,6 @@ const SENSE_LABELS: Record<string, string> = {
   normal: 'Normal Vision', darkvision: 'Darkvision', truesight: 'Truesight', blindsight: 'Blindsight', tremorsense: 'Tremorsense',
 };
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
-const raceNames = [...new Set(RACES.map((r) => r.name))].sort();
 
 export function BasicTab(props: TabProps & { preview: string; hasPortrait: boolean; onPortrait: (file: File) => void }) {
   const { record, state, change, type, playerCharacter: pc } = props;
@@ -90,24 +88,16 @@ export function BasicTab(props: TabProps & { preview: string; hasPortrait: boole
       </div>
 
       {pc && (
-        <div className="cf-grid">
-          <SelectField
-            label="Race"
-            name="race"
-            value={record.subtype}
-            options={[{ value: '', label: '— choose —' }, ...choices(raceNames.includes(record.subtype) || record.subtype === '' ? raceNames : [record.subtype, ...raceNames])]}
-            onChange={(v) => change((r) => ({ ...r, subtype: v }))}
-          />
-          <SelectField
-            label="Class"
-            name="char_class"
-            value={record.char_class}
-            options={[{ value: '', label: '— choose —' }, ...choices(classList().includes(record.char_class) || record.char_class === '' ? classList() : [record.char_class, ...classList()])]}
-            onChange={(v) => change((r) => ({ ...r, char_class: v, char_subclass: '' }))}
-          />
-          {number('char_level', 'Level')}
-          {number('char_xp', 'XP')}
-        </div>
+        <CharacterBuilder
+          record={record}
+          change={change}
+          levelFields={
+            <div className="cf-grid">
+              {number('char_level', 'Level')}
+              {number('char_xp', 'XP')}
+            </div>
+          }
+        />
       )}
 
       {pc && (

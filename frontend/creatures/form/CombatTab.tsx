@@ -1,5 +1,6 @@
 // Combat: armour class (and what gear makes of it), hit points, hit dice,
 // speeds, initiative, damage and condition lists.
+import { maxHitPoints } from '../../rules/character';
 import { hitDicePoolText, armorClass } from '../../rules/derive';
 import { characterHitDice, hitDiceUsed, hitDieBox } from '../logic/edits';
 import { NUMBER_RULES, parseHitPoints, parseWholeNumber } from '../logic/validation';
@@ -24,6 +25,8 @@ const LISTS = [
 export function CombatTab({ record, state, change, type, playerCharacter: pc }: TabProps) {
   const gear = armorClass(pc ? { ...record, is_player_character: true } : record);
   const pool = pc ? characterHitDice(record) : [];
+  // What the character's classes give; the typed value stands until the player takes this one.
+  const fromClasses = pc ? maxHitPoints({ ...record, is_player_character: true }) : undefined;
   const whole = (field: keyof typeof NUMBER_RULES, label: string) => (
     <TypedField
       key={field}
@@ -55,6 +58,19 @@ export function CombatTab({ record, state, change, type, playerCharacter: pc }: 
           hint="A number, or a formula such as 8 + CON + (level - 1) * 5"
           onCommit={(text) => type('hit_points', text, parseHitPoints(text, record), (r, v) => ({ ...r, hit_points: v }))}
         />
+        {fromClasses && (
+          <div className="cf-note cf-wide" data-testid="hp-from-classes">
+            <strong>Hit points from classes</strong> {fromClasses.total} — {fromClasses.parts.join(' ')}{' '}
+            <button
+              type="button"
+              className="cf-link"
+              disabled={record.hit_points === fromClasses.total}
+              onClick={() => change((r) => ({ ...r, hit_points: fromClasses.total }))}
+            >
+              Use {fromClasses.total}
+            </button>
+          </div>
+        )}
         <TextField label={pc ? 'Hit Dice (freeform)' : 'Hit Dice'} value={record.hit_dice} placeholder="5d8+10" onChange={(v) => change((r) => ({ ...r, hit_dice: v }))} />
       </div>
       {pc && (

@@ -116,11 +116,20 @@ export function SelectField(props: {
   title?: string;
   wide?: boolean;
   name?: string;
+  disabled?: boolean;
 }) {
   const id = useId();
   return (
     <Frame id={id} label={props.label} wide={props.wide}>
-      <select id={id} name={props.name} className="cf-input" value={props.value} title={props.title} onChange={(e) => props.onChange(e.target.value)}>
+      <select
+        id={id}
+        name={props.name}
+        className="cf-input"
+        value={props.value}
+        title={props.title}
+        disabled={props.disabled}
+        onChange={(e) => props.onChange(e.target.value)}
+      >
         {props.options.map((o) => (
           <option key={o.value} value={o.value} disabled={o.disabled}>
             {o.label}

@@ -200,13 +200,24 @@ function withChanges(base: ClassBuild, changes: BuildChanges | undefined): Class
   };
 }
 
+let buildFallback: CustomBuildLookup | undefined;
+
+/**
+ * The lookup asked when no other finds a build; the custom classes provider
+ * installs one over the page's plugin registry, so that every caller sees
+ * the DM's classes without passing the registry around.
+ */
+export function setClassBuildFallback(lookup: CustomBuildLookup | undefined): void {
+  buildFallback = lookup;
+}
+
 /**
  * Built-in build by exact name (under the edition's rules, 2024 by default),
- * else the custom lookup, else undefined.
+ * else the custom lookup, else the installed fallback, else undefined.
  */
 export function classBuild(name: string, customLookup?: CustomBuildLookup, edition: RulesEdition = DEFAULT_EDITION): ClassBuild | undefined {
   if (isBuiltInClass(name)) return edition === 'srd2014' ? withChanges(CLASS_BUILDS[name], BUILD_CHANGES_2014[name]) : CLASS_BUILDS[name];
-  return customLookup?.(name);
+  return customLookup?.(name) ?? buildFallback?.(name);
 }
 
 const FULL_NAME = Object.fromEntries(ABILITIES.map((a) => [a.code, a.name])) as Record<AbilityCode, string>;
