@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { handOverDmPassword, tabStore } from '../../app/storage';
+import { CustomClassesProvider } from '../../plugins/CustomClassesProvider';
 import { pluginLoader } from '../../plugins/host';
 import { getSharedSocket } from '../../protocol/socket';
 import { useSlice } from '../../session';
@@ -70,6 +71,8 @@ export function DmConsole({ code, password }: { code: string; password: string |
   if (!value) return <ConnectingScreen attempt={0} />;
   return (
     <DmConsoleContext.Provider value={value}>
+      {/* The DM's custom classes, known to every panel. */}
+      <CustomClassesProvider />
       <ConsoleBody />
       <ToastList toasts={toasts} onDismiss={dismiss} />
       {pending && (
