@@ -1,7 +1,7 @@
 // The creature editor form: one working copy of a creature record, edited
 // tab by tab and sent only on Save. Used by the DM's library, the player's
 // "new character" step and sheet, and the character editor page.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
 import { createCreature, saveCreature } from '../protocol/creatures-http';
 import { listSpellLibrary } from '../protocol/spells-http';
 import type { CreatureRecord } from '../rules/creature';
@@ -18,7 +18,7 @@ import { SkillsTab } from './form/SkillsTab';
 import { SpellsTab } from './form/SpellsTab';
 import { TraitsTab } from './form/TraitsTab';
 import { WeaponsTab } from './form/WeaponsTab';
-import { clearInvalid, edit, hasChanges, openForm, refuseSave, saveProblem, setPortrait, submitLabel, typed, withSpellLibrary } from './logic/working-copy';
+import { clearInvalid, edit, hasChanges, openForm, refuseSave, saveProblem, setPortrait, settle, submitLabel, typed, withSpellLibrary } from './logic/working-copy';
 import './creatures.css';
 
 export interface CreatureFormProps {
@@ -31,6 +31,13 @@ export interface CreatureFormProps {
   onCancel: () => void;
   /** Announces the inspiration rolls; views with a socket pass their roll sender. */
   onRoll?: (roll: RollRequest) => void;
+  /** For a host that closes the form itself (Escape, a click outside its dialog). */
+  ref?: Ref<CreatureFormHandle>;
+}
+
+export interface CreatureFormHandle {
+  /** What the Cancel button does: asks first when the working copy has changes. */
+  cancel(): void;
 }
 
 const PC_TABS: TabItem[] = [
@@ -45,7 +52,7 @@ const PC_TABS: TabItem[] = [
 ];
 const MONSTER_TABS: TabItem[] = [...PC_TABS.slice(0, 7), { id: 'loot', label: 'Loot' }];
 
-export function CreatureForm(props: CreatureFormProps) {
+export function CreatureForm({ ref, ...props }: CreatureFormProps) {
   const pc = props.isPlayerCharacter === true;
   const [state, setState] = useState(() => openForm(props.creature, { playerCharacter: pc }));
   const [tab, setTab] = useState('basic');
@@ -82,6 +89,7 @@ export function CreatureForm(props: CreatureFormProps) {
     record: state.record,
     playerCharacter: pc,
     change: useCallback((fn) => setState((s) => edit(s, fn)), []),
+    settle: useCallback((fn) => setState((s) => settle(s, fn)), []),
     type: useCallback((key, text, parsed, write) => setState((s) => typed(s, key, text, parsed, write)), []),
     forget: useCallback((prefix, fn) => setState((s) => edit(clearInvalid(s, prefix), fn)), []),
     update: useCallback((fn) => setState(fn), []),
@@ -116,6 +124,7 @@ export function CreatureForm(props: CreatureFormProps) {
   };
 
   const cancel = () => (hasChanges(state) ? setConfirmCancel(true) : props.onCancel());
+  useImperativeHandle(ref, () => ({ cancel }));
   const tabs = pc ? PC_TABS : MONSTER_TABS;
 
   return (

@@ -2,7 +2,7 @@
 // class and subclass, level, background, class choices and multiclasses.
 // Every step is a pure edit from frontend/rules/builder on the form's working
 // copy; nothing is sent until the form is saved.
-import { useEffect, type ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { useRegistryVersion } from '../../plugins/react';
 import { pluginRegistry, rulesRegistryOf } from '../../plugins/registry';
 import { addPendingSpells, duePendingSpells, PRIMARY, reconcileClasses } from '../../rules/builder';
@@ -21,10 +21,15 @@ const rules = rulesRegistryOf(pluginRegistry);
 export function CharacterBuilder(props: {
   record: CreatureRecord;
   change: (edit: (record: CreatureRecord) => CreatureRecord) => void;
+  /** The same, for what the builder does by itself as the form opens (not the user's change). */
+  settle: (edit: (record: CreatureRecord) => CreatureRecord) => void;
   /** The form's own Level and XP fields, placed after the core traits. */
   levelFields: ReactNode;
 }) {
-  const { record, change } = props;
+  const { record, change, settle } = props;
+  // The first run of each pass below is the form opening, not the user's doing.
+  const openingClasses = useRef(true);
+  const openingSpells = useRef(true);
   const version = useRegistryVersion();
   const custom = useCustomContent();
 
@@ -38,17 +43,21 @@ export function CharacterBuilder(props: {
     version,
   ]);
   useEffect(() => {
-    change((r) => reconcileClasses(r, rules));
-  }, [classes, change]);
+    const apply = openingClasses.current ? settle : change;
+    openingClasses.current = false;
+    apply((r) => reconcileClasses(r, rules));
+  }, [classes, change, settle]);
 
   // Innate spells the race grants at a level the character has now reached.
   const raceId = typeof record.race_state?.race_id === 'string' ? record.race_state.race_id : '';
   useEffect(() => {
+    const apply = openingSpells.current ? settle : change;
+    openingSpells.current = false;
     const due = duePendingSpells(record);
     if (due.length === 0) return;
     let live = true;
     void fetchInnateSpells(due).then((fetched) => {
-      if (live) change((r) => addPendingSpells(r, fetched.filter((f) => duePendingSpells(r).some((ref) => ref.name === f.ref.name))));
+      if (live) apply((r) => addPendingSpells(r, fetched.filter((f) => duePendingSpells(r).some((ref) => ref.name === f.ref.name))));
     });
     return () => {
       live = false;

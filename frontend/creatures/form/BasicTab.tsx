@@ -91,6 +91,7 @@ export function BasicTab(props: TabProps & { preview: string; hasPortrait: boole
         <CharacterBuilder
           record={record}
           change={change}
+          settle={props.settle}
           levelFields={
             <div className="cf-grid">
               {number('char_level', 'Level')}

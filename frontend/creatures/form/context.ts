@@ -10,6 +10,8 @@ export interface TabProps {
   playerCharacter: boolean;
   /** An edit of the record; the derived passes follow. */
   change: (edit: (record: CreatureRecord) => CreatureRecord) => void;
+  /** A pass the form makes by itself as it opens: stored on Save, not a change for Cancel. */
+  settle: (edit: (record: CreatureRecord) => CreatureRecord) => void;
   /** A typed value under `key`, accepted or refused by `parsed`. */
   type: <T>(key: string, text: string, parsed: Parsed<T>, write: (record: CreatureRecord, value: T) => CreatureRecord) => void;
   /** An edit that removes rows: refused texts under `prefix` are forgotten with it. */

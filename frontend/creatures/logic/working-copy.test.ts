@@ -19,7 +19,7 @@ import {
   canUseResource,
 } from './edits';
 import { NUMBER_RULES, parseHitPoints, parseName, parseWholeNumber } from './validation';
-import { FIX_FIELDS_FIRST, edit, hasChanges, openForm, refuseSave, saveFields, saveProblem, submitLabel, typed, withSpellLibrary } from './working-copy';
+import { FIX_FIELDS_FIRST, edit, hasChanges, openForm, refuseSave, saveFields, saveProblem, settle, submitLabel, typed, withSpellLibrary } from './working-copy';
 
 const storedMonster = (): Record<string, unknown> => ({
   id: 7,
@@ -198,6 +198,16 @@ describe('typed values and saving', () => {
     expect(hasChanges(state)).toBe(false);
     expect(hasChanges(edit(state, (r) => ({ ...r, hit_points: 11 })))).toBe(true);
     expect(hasChanges(edit(state, (r) => ({ ...r })))).toBe(false);
+  });
+
+  it('a pass the form makes as it opens is saved but is not a change; an edit made before it stays one', () => {
+    const addFeature = (r: CreatureRecord) => ({ ...r, class_features: [...r.class_features, { name: 'Arcane Recovery', desc: '' }] });
+    const settled = settle(openForm(storedMonster()), addFeature);
+    expect(hasChanges(settled)).toBe(false);
+    expect(saveFields(settled)).toEqual(saveFields({ ...settled, record: addFeature(openForm(storedMonster()).record) }));
+    const edited = settle(edit(openForm(storedMonster()), (r) => ({ ...r, hit_points: 11 })), addFeature);
+    expect(hasChanges(edited)).toBe(true);
+    expect([edited.record.hit_points, edited.record.class_features.length]).toEqual([11, 1]);
   });
 
   it.each([

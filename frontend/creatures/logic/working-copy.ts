@@ -78,6 +78,16 @@ export function edit(state: FormState, change: (record: CreatureRecord) => Creat
   return { ...state, record, invalid };
 }
 
+/**
+ * A pass the form makes by itself as it opens (a class's automatic choices, a
+ * race's innate spells): applied to both copies, so Save stores it but Cancel
+ * does not take it for the user's change. Edits made meanwhile stay changes.
+ */
+export function settle(state: FormState, change: (record: CreatureRecord) => CreatureRecord): FormState {
+  const pass = (record: CreatureRecord) => enriched(derived(change(record)), state.spellIndex);
+  return { ...state, opened: pass(state.opened), record: pass(state.record) };
+}
+
 function enriched(record: CreatureRecord, index: FormState['spellIndex']): CreatureRecord {
   if (!index) return record;
   const spells = enrichSpells(record.spells, index);

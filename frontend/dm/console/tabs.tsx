@@ -28,7 +28,7 @@ const soon = (what: string): ComponentType => {
 
 const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<ComponentType>>> = {
   map: MapTab,
-  library: soon('The creature library'),
+  library: lazy(() => import('../library/LibraryTab')),
   terrain: soon('The terrain library'),
   spells: soon('The spell library'),
   items: soon('The item browser'),
