@@ -2,6 +2,7 @@
 // from the landing page, against the real game server in Chromium.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { PORTRAIT, fakeService } from '../backend/test/ai-fakes.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 
@@ -170,6 +171,124 @@ describe('creature editor form', () => {
     assert.equal(await page.getByLabel('STR', { exact: true }).inputValue(), '18');
     assert.equal(await page.getByRole('button', { name: 'Create Character' }).isEnabled(), true);
     assert.deepEqual(await charactersOf('Oskar'), []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('a bard on a phone grants Bardic Inspiration, spends a spell slot and reorders spells with a thumb', async () => {
+    const stored = async (id) => (await fetch(`${backend.url}/api/creatures/${id}`)).json();
+    const store = async (record) => {
+      const res = await fetch(`${backend.url}/api/creatures`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ is_player_character: true, ...record }) });
+      assert.equal(res.status, 201, await res.clone().text());
+      return (await res.json()).id;
+    };
+    const spell = (id, name) => ({ id, name, level: 1, type: 'utility', school: 'Enchantment', description: `${name} text` });
+    const pip = await store({ name: 'Pip', player_owner: 'Lio', char_class: 'Bard', char_level: 3, charisma: 16, spells: [spell(1, 'Alpha'), spell(2, 'Beta'), spell(3, 'Gamma')] });
+    const garrick = await store({ name: 'Garrick', player_owner: 'Tamsin', char_class: 'Fighter', char_level: 2 });
+
+    const { page, errors } = await browser.newPage();
+    await page.goto(`${backend.url}/edit-character?id=${pip}`);
+    await page.getByRole('heading', { name: 'Editing: Pip' }).waitFor();
+
+    // Charisma 16 gives three uses; granting one is stored on the target at once.
+    const inspiration = page.locator('.cf-resource', { hasText: 'Bardic Inspiration' });
+    await inspiration.getByText('3 / 3').waitFor();
+    await inspiration.getByRole('button', { name: 'Grant →' }).tap();
+    const grant = page.getByRole('dialog', { name: 'Grant Bardic Inspiration' });
+    const target = grant.getByRole('button', { name: /^Garrick/ });
+    assert.match(await target.textContent(), /Fighter · Lv 2 · Tamsin/);
+    assert.equal(await grant.getByRole('button', { name: /^Pip/ }).count(), 0, 'the bard is not offered to themself');
+    await target.tap();
+    await grant.waitFor({ state: 'detached' });
+    assert.equal((await stored(garrick)).inspiration_die, 'd6');
+    await inspiration.getByText('2 / 3').waitFor();
+    // Someone who already holds a die cannot be given another.
+    await inspiration.getByRole('button', { name: 'Grant →' }).tap();
+    assert.equal(await grant.getByRole('button', { name: /^Garrick/ }).isDisabled(), true);
+    assert.match(await grant.getByRole('button', { name: /^Garrick/ }).textContent(), /already holds d6/);
+    await grant.getByRole('button', { name: 'Cancel' }).tap();
+
+    await page.getByRole('tab', { name: 'Spells' }).tap();
+    await page.getByLabel('Slots:').nth(0).fill('3');
+    await page.getByLabel('Slots:').nth(0).press('Enter');
+    await page.getByLabel('Level 1 slot 1').tap();
+    await page.locator('.cf-slots').nth(0).getByText('2/3').waitFor();
+
+    // Gamma's handle carried by a finger onto Alpha's row.
+    const rows = page.locator('.cf-spell');
+    const handle = rows.nth(2).locator('.cf-handle');
+    await rows.nth(1).evaluate((row) => row.scrollIntoView({ block: 'center' }));
+    const from = await handle.boundingBox();
+    const onto = await rows.nth(0).boundingBox();
+    const cdp = await browser.context.newCDPSession(page);
+    const at = (x, y) => [{ x: Math.round(x), y: Math.round(y), id: 1 }];
+    const start = { x: from.x + from.width / 2, y: from.y + from.height / 2 };
+    const end = { x: onto.x + onto.width / 2, y: onto.y + onto.height / 2 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(start.x, start.y) });
+    for (let i = 1; i <= 6; i++) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(start.x + ((end.x - start.x) * i) / 6, start.y + ((end.y - start.y) * i) / 6) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const names = () => page.getByLabel('Spell name').evaluateAll((inputs) => inputs.map((input) => input.value).join(', '));
+    await page.waitForFunction((order) => [...document.querySelectorAll('input[aria-label="Spell name"]')].map((i) => i.value).join(', ') === order, 'Gamma, Alpha, Beta', { timeout: 3000 }).catch(() => {});
+    assert.equal(await names(), 'Gamma, Alpha, Beta');
+
+    await page.getByRole('button', { name: 'Update Creature' }).tap();
+    // The first tap after the drag counts: the drag left no gesture of the browser's behind.
+    await page.getByText('Saved.').waitFor({ timeout: 5000 });
+    const saved = await stored(pip);
+    assert.deepEqual(saved.spells.map((s) => s.name), ['Gamma', 'Alpha', 'Beta']);
+    assert.deepEqual(saved.spell_slots['1'], { total: 3, used: 1 });
+    assert.deepEqual(Object.values(saved.resource_state), [{ used: 1 }]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('a player draws a portrait with the DM’s image model; a failure is said under the button and the portrait is saved with the character', async (t) => {
+    let failing = true;
+    const drawn = [];
+    const images = await fakeService(t, (request) => {
+      if (request.path === '/API/GetNewSession') return { json: { session_id: 'S-1' } };
+      if (request.path !== '/API/GenerateText2Image') return undefined;
+      if (failing) return { status: 500, json: { error: 'out of memory' } };
+      drawn.push(request.json.prompt);
+      return { json: { images: [`data:image/png;base64,${PORTRAIT.toString('base64')}`] } };
+    });
+    const settings = await fetch(`${backend.url}/api/settings/ai_config`, {
+      method: 'PUT',
+      headers: { 'Content-Type': 'application/json', cookie: dmCookie },
+      body: JSON.stringify({ value: { imageEnabled: true, imageProvider: 'swarmui', imageBaseUrl: images.url, imageModel: 'sdxl', imagePromptTemplate: 'portrait of {name}, {appearance}' } }),
+    });
+    assert.equal(settings.status, 204, await settings.text());
+    t.after(() =>
+      fetch(`${backend.url}/api/settings/ai_config`, { method: 'PUT', headers: { 'Content-Type': 'application/json', cookie: dmCookie }, body: JSON.stringify({ value: { imageEnabled: false } }) }),
+    );
+
+    const { page, errors } = await characterStep('Noor');
+    const generate = page.getByRole('button', { name: 'Generate portrait' });
+    assert.equal(await generate.isDisabled(), true, 'no name, no portrait');
+    await page.getByLabel('Name *').fill('Sefa');
+    await page.getByLabel('Appearance hint (optional)').fill('silver braids');
+    await generate.tap();
+    const problem = page.locator('.cf-error').filter({ hasText: /\S/ });
+    await problem.waitFor();
+    const portrait = page.getByRole('img', { name: 'Portrait' });
+    assert.equal(await portrait.getAttribute('src'), '/uploads/creatures/default_player.png');
+
+    failing = false;
+    await generate.tap();
+    await page.getByRole('button', { name: 'Re-roll portrait' }).waitFor();
+    assert.match(await portrait.getAttribute('src'), /^blob:/);
+    assert.equal(await problem.count(), 0);
+    assert.deepEqual(drawn, ['portrait of Sefa, silver braids']);
+
+    await page.getByRole('button', { name: 'Create Character' }).tap();
+    await page.locator('.landing-row-selected').waitFor();
+    const [sefa] = await charactersOf('Noor');
+    assert.ok(sefa.image_path, 'the portrait was stored');
+    const picture = await fetch(`${backend.url}/uploads/${sefa.image_path}`);
+    assert.equal(picture.status, 200);
+    assert.deepEqual(Buffer.from(await picture.arrayBuffer()), PORTRAIT);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -25,6 +25,7 @@ import {
 import { SLOT_RULE, parseWholeNumber } from '../logic/validation';
 import type { TabProps } from './context';
 import { Check, RemoveButton, TextField, TypedField } from './inputs';
+import { useTouchReorder } from './useTouchReorder';
 
 function SpellLearner({ record, change, say }: Pick<TabProps, 'record' | 'change' | 'say'>) {
   const classes = classList();
@@ -115,15 +116,21 @@ function learnSpellOnto(record: CreatureRecord, spell: SpellRecord): SpellEntry[
   return learned.ok ? learned.spells : record.spells;
 }
 
-function SpellRow({ spell, change }: { spell: SpellEntry; change: TabProps['change'] }) {
+type TouchReorder = ReturnType<typeof useTouchReorder>;
+
+function SpellRow({ spell, change, touch }: { spell: SpellEntry; change: TabProps['change']; touch: TouchReorder }) {
   const [over, setOver] = useState(false);
+  const id = typeof spell.id === 'number' ? spell.id : undefined;
+  const touchOver = id !== undefined && touch.drag?.over === id;
+  const carried = id !== undefined && touch.drag?.id === id;
   const edit = (fields: Partial<SpellEntry>) => change((r) => ({ ...r, spells: r.spells.map((s) => (s.id === spell.id ? { ...s, ...fields } : s)) }));
   const text = (field: string) => (typeof spell[field] === 'string' ? (spell[field] as string) : '');
   const damage = Array.isArray(spell.damage_entries) && spell.damage_entries.length > 0 ? spell.damage_entries : [{ damage: '', damage_type: '' }];
   const type: SpellType = spell.type === 'combat' ? 'combat' : 'utility';
   return (
     <div
-      className={`cf-spell cf-spell-${type}${over ? ' cf-drop' : ''}`}
+      className={`cf-spell cf-spell-${type}${over || touchOver ? ' cf-drop' : ''}${carried ? ' cf-carried' : ''}`}
+      data-spell-id={id}
       onDragOver={(e) => {
         if (!e.dataTransfer.types.includes(SPELL_DRAG_TYPE)) return;
         e.preventDefault();
@@ -142,7 +149,9 @@ function SpellRow({ spell, change }: { spell: SpellEntry; change: TabProps['chan
         <span
           className="cf-handle"
           title="Drag to reorder"
-          draggable
+          // A finger drags by pointer events (below); the HTML drag is a mouse's.
+          draggable={touch.drag === null}
+          {...(id !== undefined ? touch.handle(id) : {})}
           onDragStart={(e) => {
             e.dataTransfer.setData(SPELL_DRAG_TYPE, String(spell.id));
             e.dataTransfer.effectAllowed = 'move';
@@ -218,6 +227,7 @@ function SpellRow({ spell, change }: { spell: SpellEntry; change: TabProps['chan
 }
 
 export function SpellsTab({ record, state, change, type, say }: TabProps) {
+  const touch = useTouchReorder((dragged, target) => change((r) => ({ ...r, spells: moveSpell(r.spells, dragged, target) })));
   return (
     <div className="cf-tab">
       <SpellLearner record={record} change={change} say={say} />
@@ -263,7 +273,7 @@ export function SpellsTab({ record, state, change, type, say }: TabProps) {
                   </div>
                   {list.length === 0 && <span className="cf-empty">None</span>}
                   {list.map((spell, i) => (
-                    <SpellRow key={typeof spell.id === 'number' ? spell.id : `i${i}`} spell={spell} change={change} />
+                    <SpellRow key={typeof spell.id === 'number' ? spell.id : `i${i}`} spell={spell} change={change} touch={touch} />
                   ))}
                 </div>
               );

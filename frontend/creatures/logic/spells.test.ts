@@ -4,6 +4,7 @@ import {
   concentrationSpells,
   defaultClassFilter,
   droppedSpellId,
+  edgeScrollStep,
   enrichSpells,
   indexSpellLibrary,
   learnSpell,
@@ -117,6 +118,22 @@ describe('spell lists', () => {
     [77, 1, 'ABCD'],
   ])('dropping %s on %s gives %s', (dragged, target, order) => {
     expect(names(moveSpell([a, b, c, d], dragged, target))).toBe(order);
+  });
+
+  it.each([
+    ['in the middle', 400, 0],
+    ['at the top edge', 0, -16],
+    ['halfway into the top zone', 28, -8],
+    ['just inside the bottom zone', 789, 1],
+    ['past the bottom', 900, 16],
+  ])('a finger dragging a spell %s of an 844 px screen scrolls %i px a frame', (_, y, step) => {
+    expect(edgeScrollStep(y, 0, 844)).toBe(step);
+  });
+
+  it('a short scroll area keeps a still middle', () => {
+    expect(edgeScrollStep(60, 0, 120)).toBe(0);
+    expect(edgeScrollStep(10, 0, 120)).toBeLessThan(0);
+    expect(edgeScrollStep(10, 0, 0)).toBe(0);
   });
 
   it('reads the dragged id only when it is a number', () => {

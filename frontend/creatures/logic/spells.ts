@@ -139,6 +139,19 @@ export function droppedSpellId(data: string): number | undefined {
   return toFiniteNumber(data);
 }
 
+/**
+ * How far to scroll per frame while a finger drags a spell near an edge of the
+ * visible area (`top`..`bottom`): up near the top, down near the bottom,
+ * faster the deeper in, 0 elsewhere.
+ */
+export function edgeScrollStep(y: number, top: number, bottom: number, zone = 56, fastest = 16): number {
+  const reach = Math.min(zone, (bottom - top) / 3);
+  if (reach <= 0) return 0;
+  if (y < top + reach) return -Math.ceil(fastest * Math.min(1, (top + reach - y) / reach));
+  if (y > bottom - reach) return Math.ceil(fastest * Math.min(1, (y - (bottom - reach)) / reach));
+  return 0;
+}
+
 export function slotOf(slots: Readonly<Record<string, SpellSlot>>, level: number): SpellSlot {
   const slot = slots[String(level)];
   const total = Math.max(0, Math.min(MAX_SLOTS, Math.trunc(toFiniteNumber(slot?.total) ?? 0)));
