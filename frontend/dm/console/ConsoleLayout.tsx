@@ -10,6 +10,7 @@ import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
 import './console.css';
 import { RollToasts } from './dice';
+import { WhisperToast } from './WhisperForm';
 import { useRenderCount } from '../../ui/render-count';
 
 export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
@@ -27,6 +28,7 @@ export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
       </main>
       {panelOpen && <SidePanel />}
       <RollToasts />
+      <WhisperToast />
       <LightEditor />
       <TemplateEditor />
       <MarkerEditor />
