@@ -19,6 +19,7 @@ export interface TabDescriptor {
 }
 
 const MapTab = lazy(() => import('../map-tab/MapTab').then((m) => ({ default: m.MapTab })));
+const OriginsTab = lazy(() => import('../origins/OriginsTab').then((m) => ({ default: m.OriginsTab })));
 
 const soon = (what: string): ComponentType => {
   const Body = () => <ComingSoon what={what} />;
@@ -32,7 +33,7 @@ const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<
   terrain: soon('The terrain library'),
   spells: soon('The spell library'),
   items: soon('The item browser'),
-  origins: soon('The homebrew race, background and class editors'),
+  origins: OriginsTab,
   tokens: soon('The combat tracker'),
   markers: soon('The DM marker list'),
   treasure: soon('Treasure and currency'),
