@@ -60,6 +60,8 @@ export function OriginsTab() {
     }));
   }, []);
   useEffect(() => {
+    // The lists load when the tab opens; their answer sets the state later.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
     void reload();
   }, [reload]);
 
