@@ -1,6 +1,6 @@
 // The Origins tab: the DM's custom races, backgrounds and classes — lists,
 // the editors, delete and export. Players' character builders pick them up.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { notifyCustomClassesChanged } from '../../plugins/custom-classes';
 import {
   deleteHomebrew,
@@ -44,7 +44,8 @@ type Editing =
 
 export function OriginsTab() {
   useRenderCount('OriginsTab');
-  const { confirm } = useDmConsole();
+  const { confirm, notify } = useDmConsole();
+  const picker = useRef<HTMLInputElement>(null);
   const [kind, setKind] = useState<HomebrewKind>('races');
   const [lists, setLists] = useState<Lists | null>(null);
   const [editing, setEditing] = useState<Editing | null>(null);
@@ -75,6 +76,25 @@ export function OriginsTab() {
     if (kind === 'classes') notifyCustomClassesChanged();
   };
 
+  // An export file from this or another table; the server stores all of it or none.
+  const importFile = async (file: File) => {
+    let parsed: unknown;
+    try {
+      parsed = JSON.parse(await file.text());
+    } catch {
+      notify('Import failed: the file is not JSON', 'error');
+      return;
+    }
+    const result = await importHomebrew(kind, parsed);
+    if (!result.ok) {
+      notify(`Import failed: ${result.error}`, 'error');
+      return;
+    }
+    notify(`Imported ${result.data.length} ${result.data.length === 1 ? 'entry' : 'entries'}`, 'success');
+    await reload();
+    if (kind === 'classes') notifyCustomClassesChanged();
+  };
+
   const rowButtons = (entry: HomebrewEntry) => (
     <>
       <button type="button" className="origins-link" onClick={() => setEditing({ kind, entry } as Editing)}>
@@ -99,6 +119,21 @@ export function OriginsTab() {
         <button type="button" className="ui-button" onClick={() => setExporting(new Set(list.map((e) => e.id)))}>
           Export JSON
         </button>
+        <button type="button" className="ui-button" onClick={() => picker.current?.click()}>
+          Import JSON
+        </button>
+        <input
+          ref={picker}
+          type="file"
+          accept=".json,application/json"
+          hidden
+          aria-label="Import file"
+          onChange={(e) => {
+            const file = e.target.files?.[0];
+            e.target.value = '';
+            if (file) void importFile(file);
+          }}
+        />
         <button type="button" className="ui-button ui-button-primary" onClick={() => setEditing({ kind } as Editing)}>
           {meta.add}
         </button>
