@@ -8,6 +8,7 @@ import { ConnectionBanner } from './screens';
 import { SidePanel } from './SidePanel';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
+import { TerrainMenu } from '../terrain/TerrainMenu';
 import './console.css';
 import { RollToasts } from './dice';
 import { useRenderCount } from '../../ui/render-count';
@@ -30,6 +31,7 @@ export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
       <LightEditor />
       <TemplateEditor />
       <MarkerEditor />
+      <TerrainMenu />
     </div>
   );
 }

@@ -47,6 +47,7 @@ export function StageArea() {
         return;
       }
       for (const action of answer.actions) ui.dispatch(action);
+      if (answer.forward) session.commands.intent(withConsoleDefaults(intent));
       if (answer.request) session.commands.request(answer.request.event, answer.request.payload as never);
     },
     [session, ui],
@@ -72,16 +73,24 @@ export function StageArea() {
           marker
         </PlacementBanner>
       )}
+      {placement?.kind === 'terrain' && (
+        <PlacementBanner onClose={() => ui.dispatch({ type: 'placed' })}>Click map to place {placement.piece.name}</PlacementBanner>
+      )}
+      {view.tool === 'spawn-named' && (
+        <PlacementBanner label="Stop drawing" onClose={() => ui.dispatch({ type: 'tool', tool: 'pan' })}>
+          Click to place vertices · Enter to finish · Esc to cancel
+        </PlacementBanner>
+      )}
       {!hasMap && placement?.kind !== 'creature' && <p className="dm-map-hint">Upload a battle map in the Map panel</p>}
     </div>
   );
 }
 
-function PlacementBanner({ children, onClose }: { children: React.ReactNode; onClose: () => void }) {
+function PlacementBanner({ children, onClose, label = 'Stop placing' }: { children: React.ReactNode; onClose: () => void; label?: string }) {
   return (
     <div className="dm-placement-banner" role="status">
       <span>{children}</span>
-      <button type="button" className="dm-banner-close" aria-label="Stop placing" onClick={onClose}>
+      <button type="button" className="dm-banner-close" aria-label={label} onClick={onClose}>
         ×
       </button>
     </div>

@@ -19,6 +19,8 @@ export interface TabDescriptor {
 }
 
 const MapTab = lazy(() => import('../map-tab/MapTab').then((m) => ({ default: m.MapTab })));
+const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
+const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
 
 const soon = (what: string): ComponentType => {
   const Body = () => <ComingSoon what={what} />;
@@ -29,12 +31,12 @@ const soon = (what: string): ComponentType => {
 const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<ComponentType>>> = {
   map: MapTab,
   library: soon('The creature library'),
-  terrain: soon('The terrain library'),
+  terrain: TerrainTab,
   spells: soon('The spell library'),
   items: soon('The item browser'),
   origins: soon('The homebrew race, background and class editors'),
   tokens: soon('The combat tracker'),
-  markers: soon('The DM marker list'),
+  markers: MarkersTab,
   treasure: soon('Treasure and currency'),
   handouts: soon('Handouts'),
   session: SessionTab,
