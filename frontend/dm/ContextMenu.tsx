@@ -16,14 +16,12 @@ interface Props {
 
 export function ContextMenu({ x, y, room, label, onClose, children }: Props) {
   const menu = useRef<HTMLDivElement>(null);
-  const close = useRef(onClose);
-  close.current = onClose;
   useEffect(() => {
     const onPress = (event: PointerEvent) => {
-      if (!menu.current?.contains(event.target as Node)) close.current();
+      if (!menu.current?.contains(event.target as Node)) onClose();
     };
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') close.current();
+      if (event.key === 'Escape') onClose();
     };
     window.addEventListener('pointerdown', onPress, true);
     window.addEventListener('keydown', onKey);
@@ -31,7 +29,7 @@ export function ContextMenu({ x, y, room, label, onClose, children }: Props) {
       window.removeEventListener('pointerdown', onPress, true);
       window.removeEventListener('keydown', onKey);
     };
-  }, []);
+  }, [onClose]);
   const at = menuPosition(x, y, { width: window.innerWidth, height: window.innerHeight }, room);
   return createPortal(
     <div ref={menu} className="dm-context-menu" role="menu" aria-label={label} style={{ left: at.left, top: at.top }}>

@@ -8,7 +8,12 @@ export interface MenuRoom {
   bottom: number;
 }
 
-export function menuPosition(x: number, y: number, window: { width: number; height: number }, room: MenuRoom): { left: number; top: number } {
+export function menuPosition(
+  x: number,
+  y: number,
+  window: { width: number; height: number },
+  room: MenuRoom,
+): { left: number; top: number } {
   return {
     left: Math.max(0, Math.min(x, window.width - room.right)),
     top: Math.max(0, Math.min(y, window.height - room.bottom)),

@@ -9,6 +9,8 @@ import { SidePanel } from './SidePanel';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
 import { TerrainMenu } from '../terrain/TerrainMenu';
+import { SpawnNameDialog } from '../spawn/SpawnNameDialog';
+import { TokenMenu } from '../spawn/TokenMenu';
 import './console.css';
 import { RollToasts } from './dice';
 import { useRenderCount } from '../../ui/render-count';
@@ -32,6 +34,8 @@ export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
       <TemplateEditor />
       <MarkerEditor />
       <TerrainMenu />
+      <TokenMenu />
+      <SpawnNameDialog />
     </div>
   );
 }

@@ -86,7 +86,15 @@ export function StageArea() {
   );
 }
 
-function PlacementBanner({ children, onClose, label = 'Stop placing' }: { children: React.ReactNode; onClose: () => void; label?: string }) {
+function PlacementBanner({
+  children,
+  onClose,
+  label = 'Stop placing',
+}: {
+  children: React.ReactNode;
+  onClose: () => void;
+  label?: string;
+}) {
   return (
     <div className="dm-placement-banner" role="status">
       <span>{children}</span>

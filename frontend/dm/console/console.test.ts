@@ -151,7 +151,11 @@ describe('the stage intents the console answers itself', () => {
   });
 
   it('a drawn named-spawn polygon waits for its name instead of being sent; cancelling drops it', () => {
-    const points = [{ col: 0, row: 0 }, { col: 4, row: 0 }, { col: 4, row: 2 }];
+    const points = [
+      { col: 0, row: 0 },
+      { col: 4, row: 0 },
+      { col: 4, row: 2 },
+    ];
     const answer = viewIntent({ type: 'addNamedSpawn', points }, INITIAL_UI, state());
     expect(answer).toEqual({ actions: [{ type: 'pendingSpawn', points }] });
     const waiting = run(answer!.actions);

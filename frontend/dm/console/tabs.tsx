@@ -18,7 +18,12 @@ export interface TabDescriptor {
   plugin?: PluginTab;
 }
 
-const MapTab = lazy(() => import('../map-tab/MapTab').then((m) => ({ default: m.MapTab })));
+// The Map tab carries the spawn settings between its token labels and its fog of war.
+const MapTab = lazy(() =>
+  Promise.all([import('../map-tab/MapTab'), import('../spawn/SpawnSections')]).then(([m, s]) => ({
+    default: () => <m.MapTab spawnSections={<s.SpawnSections />} />,
+  })),
+);
 const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
 const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
 

@@ -19,7 +19,8 @@ export interface MarkerRow {
   where: string;
 }
 
-export const markerWhere = (m: Pick<DmMarkerRecord, 'grid_col' | 'grid_row'>) => `col ${Math.round(m.grid_col)}, row ${Math.round(m.grid_row)}`;
+export const markerWhere = (m: Pick<DmMarkerRecord, 'grid_col' | 'grid_row'>) =>
+  `col ${Math.round(m.grid_col)}, row ${Math.round(m.grid_row)}`;
 
 export function markerRow(marker: DmMarkerRecord): MarkerRow {
   const typeLabel = DM_MARKER_TYPES.find((m) => m.type === marker.marker_type)?.label ?? 'Note';

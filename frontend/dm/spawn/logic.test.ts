@@ -3,7 +3,15 @@ import type { MapRecord, NamedSpawnPoint } from '../../map/model/records';
 import { menuPosition } from '../menu-position';
 import { labelToSend, mapName, overrideOption, polygonCentre, routedCount, sendTargets, splitTitle, wholeRadius } from './logic';
 
-const map = (id: number, name = ''): MapRecord => ({ id, name, image_path: `m${id}.png`, width: 100, height: 100, grid_size: 50, floor_label: '' });
+const map = (id: number, name = ''): MapRecord => ({
+  id,
+  name,
+  image_path: `m${id}.png`,
+  width: 100,
+  height: 100,
+  grid_size: 50,
+  floor_label: '',
+});
 const point = (id: number, mapId: number, label = ''): NamedSpawnPoint => ({
   id,
   map_id: mapId,
@@ -16,7 +24,14 @@ const point = (id: number, mapId: number, label = ''): NamedSpawnPoint => ({
 
 describe('spawn points', () => {
   it.each([
-    [[{ col: 0, row: 0 }, { col: 4, row: 0 }, { col: 4, row: 2 }], { gridCol: 8 / 3, gridRow: 2 / 3 }],
+    [
+      [
+        { col: 0, row: 0 },
+        { col: 4, row: 0 },
+        { col: 4, row: 2 },
+      ],
+      { gridCol: 8 / 3, gridRow: 2 / 3 },
+    ],
     [[], { gridCol: 0, gridRow: 0 }],
     [[{ col: 2.5, row: 7 }], { gridCol: 2.5, gridRow: 7 }],
   ])('the polygon %o is anchored at %o', (points, centre) => expect(polygonCentre(points)).toEqual(centre));
@@ -43,7 +58,9 @@ describe('the token menu', () => {
 
   it('lists every other map with its own points only', () => {
     const cellar = point(7, 2, 'Cellar');
-    expect(sendTargets([map(1, 'Inn'), map(2, 'Cellar'), map(3)], 1, [point(5, 1, 'Gate'), cellar]).map((t) => [mapName(t.map), t.points])).toEqual([
+    expect(
+      sendTargets([map(1, 'Inn'), map(2, 'Cellar'), map(3)], 1, [point(5, 1, 'Gate'), cellar]).map((t) => [mapName(t.map), t.points]),
+    ).toEqual([
       ['Inn', [point(5, 1, 'Gate')]],
       ['Cellar', [cellar]],
       ['Map #3', []],
@@ -51,11 +68,21 @@ describe('the token menu', () => {
   });
 
   it.each([
-    [{ x: 100, y: 100 }, { left: 100, top: 100 }],
-    [{ x: 1190, y: 700 }, { left: 1040, top: 560 }],
-    [{ x: 1300, y: 10 }, { left: 1040, top: 10 }],
+    [
+      { x: 100, y: 100 },
+      { left: 100, top: 100 },
+    ],
+    [
+      { x: 1190, y: 700 },
+      { left: 1040, top: 560 },
+    ],
+    [
+      { x: 1300, y: 10 },
+      { left: 1040, top: 10 },
+    ],
   ])('a menu opened at %o in a 1280 × 800 window starts at %o', ({ x, y }, at) =>
-    expect(menuPosition(x, y, { width: 1280, height: 800 }, { right: 240, bottom: 240 })).toEqual(at));
+    expect(menuPosition(x, y, { width: 1280, height: 800 }, { right: 240, bottom: 240 })).toEqual(at),
+  );
 });
 
 describe('split the party', () => {

@@ -32,13 +32,29 @@ function SizeFields({ w, h, onChange }: { w: string; h: string; onChange(w: stri
         <label className="ui-field-label" htmlFor={`${id}w`}>
           Default width
         </label>
-        <input id={`${id}w`} className="ui-input" type="number" min={0.25} step={0.25} value={w} onChange={(e) => onChange(e.target.value, h)} />
+        <input
+          id={`${id}w`}
+          className="ui-input"
+          type="number"
+          min={0.25}
+          step={0.25}
+          value={w}
+          onChange={(e) => onChange(e.target.value, h)}
+        />
       </div>
       <div className="ui-field">
         <label className="ui-field-label" htmlFor={`${id}h`}>
           Default height
         </label>
-        <input id={`${id}h`} className="ui-input" type="number" min={0.25} step={0.25} value={h} onChange={(e) => onChange(w, e.target.value)} />
+        <input
+          id={`${id}h`}
+          className="ui-input"
+          type="number"
+          min={0.25}
+          step={0.25}
+          value={h}
+          onChange={(e) => onChange(w, e.target.value)}
+        />
       </div>
     </div>
   );
@@ -51,7 +67,14 @@ function NameField({ value, onChange, placeholder }: { value: string; onChange(v
       <label className="ui-field-label" htmlFor={id}>
         Name
       </label>
-      <input id={id} className="ui-input" maxLength={NAME_MAX} placeholder={placeholder} value={value} onChange={(e) => onChange(e.target.value)} />
+      <input
+        id={id}
+        className="ui-input"
+        maxLength={NAME_MAX}
+        placeholder={placeholder}
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+      />
     </div>
   );
 }
@@ -96,7 +119,12 @@ export function NewPieceDialog({ onClose, onSaved }: DialogProps) {
           <button type="button" className="ui-button" onClick={onClose}>
             Cancel
           </button>
-          <button type="button" className="ui-button ui-button-primary" disabled={!file || !name.trim() || sending} onClick={() => void save()}>
+          <button
+            type="button"
+            className="ui-button ui-button-primary"
+            disabled={!file || !name.trim() || sending}
+            onClick={() => void save()}
+          >
             {sending ? 'Uploading…' : 'Save'}
           </button>
         </>
@@ -111,7 +139,8 @@ export function NewPieceDialog({ onClose, onSaved }: DialogProps) {
       </div>
       <SizeFields w={size.w} h={size.h} onChange={(w, h) => setSize({ w, h })} />
       <label className="dm-check">
-        <input type="checkbox" checked={hidden} onChange={(e) => setHidden(e.target.checked)} /> Hidden from players by default (GM reveals later)
+        <input type="checkbox" checked={hidden} onChange={(e) => setHidden(e.target.checked)} /> Hidden from players by default (GM reveals
+        later)
       </label>
       <p className="dm-hint">
         Walls are drawn manually after upload — open the piece&apos;s Edit from the library to paint blocking polygons over the artwork.
@@ -132,7 +161,13 @@ export function EditPieceDialog({ piece, onClose, onSaved }: DialogProps & { pie
     setSending(true);
     const result = await updateTerrainPiece(
       piece.id,
-      { name, default_w: sizeFromText(size.w), default_h: sizeFromText(size.h), hide_until_revealed: hidden, custom_walls: walls.length > 0 ? walls : null },
+      {
+        name,
+        default_w: sizeFromText(size.w),
+        default_h: sizeFromText(size.h),
+        hide_until_revealed: hidden,
+        custom_walls: walls.length > 0 ? walls : null,
+      },
       piece.name,
     );
     setSending(false);
@@ -177,8 +212,8 @@ export function EditPieceDialog({ piece, onClose, onSaved }: DialogProps & { pie
       <div className="terrain-walls-box">
         <strong>Walls</strong> <span>{polygonCount(walls.length)}</span>
         <p className="dm-hint">
-          Manually paint blocking polygons over the artwork. Stored relative to the piece&apos;s bbox so they scale with width/height. Delete a
-          piece&apos;s walls by editing them and saving with none.
+          Manually paint blocking polygons over the artwork. Stored relative to the piece&apos;s bbox so they scale with width/height.
+          Delete a piece&apos;s walls by editing them and saving with none.
         </p>
         <button type="button" className="ui-button" onClick={() => setPainting(true)}>
           Edit walls…

@@ -2,7 +2,14 @@
 // export, import) and choosing a piece to stamp onto the map.
 import { useRef, useState } from 'react';
 import { useSlice } from '../../session';
-import { deleteTerrainPiece, exportTerrainLibrary, importTerrainLibrary, NOTHING_IMPORTED, TERRAIN_EXPORT_FILE, type TerrainLibraryPiece } from '../../protocol/terrain-http';
+import {
+  deleteTerrainPiece,
+  exportTerrainLibrary,
+  importTerrainLibrary,
+  NOTHING_IMPORTED,
+  TERRAIN_EXPORT_FILE,
+  type TerrainLibraryPiece,
+} from '../../protocol/terrain-http';
 import { useRenderCount } from '../../ui/render-count';
 import { useDmConsole } from '../console/context';
 import { EditPieceDialog, NewPieceDialog } from './PieceDialogs';
@@ -53,7 +60,10 @@ export function TerrainTab() {
   };
 
   const remove = async (piece: TerrainLibraryPiece) => {
-    const ok = await confirm(`Delete "${piece.name}" from the library? Already-placed instances on maps stay put but become unlinked.`, 'Delete');
+    const ok = await confirm(
+      `Delete "${piece.name}" from the library? Already-placed instances on maps stay put but become unlinked.`,
+      'Delete',
+    );
     if (!ok) return;
     const result = await deleteTerrainPiece(piece.id);
     // A failed delete leaves the piece listed.
@@ -93,8 +103,8 @@ export function TerrainTab() {
         </button>
       </div>
       <p className="dm-hint">
-        Click a piece to enter place-mode, then click the map to drop it. Right-click a placed piece for delete / hide / edit. Drag any placed
-        piece to move it. Players see your changes live.
+        Click a piece to enter place-mode, then click the map to drop it. Right-click a placed piece for delete / hide / edit. Drag any
+        placed piece to move it. Players see your changes live.
       </p>
       {chosen && (
         <div className="terrain-chosen" role="status">

@@ -27,14 +27,12 @@ export function WallPainter({ piece, walls, onCancel, onSave }: Props) {
     if (next.close) onCancel();
     else setState(next.state);
   };
-  const latest = useRef(act);
-  latest.current = act;
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Enter') return;
       event.preventDefault();
-      latest.current({ type: 'finish' });
+      setState((current) => paint(current, { type: 'finish' }).state);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

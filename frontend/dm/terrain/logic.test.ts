@@ -67,16 +67,31 @@ describe('the wall painter', () => {
   it('loads numbers only and drops polygons of fewer than two vertices', () => {
     expect(
       loadWalls([
-        [{ col: '0.5', row: 'x' }, { col: 1, row: 0 }],
+        [
+          { col: '0.5', row: 'x' },
+          { col: 1, row: 0 },
+        ],
         [{ col: 0.2, row: 0.2 }],
       ] as never),
-    ).toEqual({ polygons: [[{ col: 0.5, row: 0 }, { col: 1, row: 0 }]], draft: [] });
+    ).toEqual({
+      polygons: [
+        [
+          { col: 0.5, row: 0 },
+          { col: 1, row: 0 },
+        ],
+      ],
+      draft: [],
+    });
     expect(loadWalls(null)).toEqual({ polygons: [], draft: [] });
   });
 
   it('Enter with two vertices does nothing, Escape clears the draft, a second Escape closes', () => {
     let state: PainterState = { polygons: [], draft: [] };
-    for (const point of [{ col: 0.1, row: 0.1 }, { col: 0.9, row: 0.1 }]) state = paint(state, { type: 'vertex', point }).state;
+    for (const point of [
+      { col: 0.1, row: 0.1 },
+      { col: 0.9, row: 0.1 },
+    ])
+      state = paint(state, { type: 'vertex', point }).state;
     expect(painterFooter(state)).toBe('0 polygons · 2-vertex draft');
     expect(paint(state, { type: 'finish' })).toEqual({ state, close: false });
     const cleared = paint(state, { type: 'escape' });
@@ -85,8 +100,21 @@ describe('the wall painter', () => {
   });
 
   it('Enter closes a draft of three into a polygon; undo and clear remove them', () => {
-    let state: PainterState = { polygons: [[{ col: 0, row: 0 }, { col: 1, row: 1 }]], draft: [] };
-    for (const point of [{ col: 0.1, row: 0.1 }, { col: 0.9, row: 0.1 }, { col: 0.5, row: 0.9 }]) state = paint(state, { type: 'vertex', point }).state;
+    let state: PainterState = {
+      polygons: [
+        [
+          { col: 0, row: 0 },
+          { col: 1, row: 1 },
+        ],
+      ],
+      draft: [],
+    };
+    for (const point of [
+      { col: 0.1, row: 0.1 },
+      { col: 0.9, row: 0.1 },
+      { col: 0.5, row: 0.9 },
+    ])
+      state = paint(state, { type: 'vertex', point }).state;
     state = paint(state, { type: 'finish' }).state;
     expect(state.draft).toEqual([]);
     expect(painterFooter(state)).toBe('2 polygons');
@@ -96,7 +124,13 @@ describe('the wall painter', () => {
 
   it.each([
     [null, { width: 480, height: 480 }],
-    [{ width: 1600, height: 400 }, { width: 480, height: 120 }],
-    [{ width: 300, height: 600 }, { width: 240, height: 480 }],
+    [
+      { width: 1600, height: 400 },
+      { width: 480, height: 120 },
+    ],
+    [
+      { width: 300, height: 600 },
+      { width: 240, height: 480 },
+    ],
   ])('an image of %o is shown in a box of %o', (natural, box) => expect(painterBox(natural)).toEqual(box));
 });

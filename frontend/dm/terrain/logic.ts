@@ -72,11 +72,7 @@ export function loadWalls(walls: readonly (readonly { col: unknown; row: unknown
 }
 
 export type PainterAction =
-  | { type: 'vertex'; point: TerrainWallPoint }
-  | { type: 'finish' }
-  | { type: 'escape' }
-  | { type: 'undo' }
-  | { type: 'clear' };
+  { type: 'vertex'; point: TerrainWallPoint } | { type: 'finish' } | { type: 'escape' } | { type: 'undo' } | { type: 'clear' };
 
 /** The painter after an action; `close` when Escape found no draft to drop. */
 export function paint(state: PainterState, action: PainterAction): { state: PainterState; close: boolean } {
