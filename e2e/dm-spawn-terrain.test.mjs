@@ -169,6 +169,17 @@ describe('DM console, spawn points and several maps', () => {
     const section = page.locator('section').filter({ has: page.getByRole('heading', { name: 'Named Spawn Points' }) });
     await section.getByText('3-vertex polygon · drag glyph to relocate').waitFor();
     assert.equal(await section.getByRole('textbox', { name: 'Spawn point label' }).inputValue(), 'Front Gate');
+    // A label edit is sent when the field is left: trimmed, and only when it changed.
+    const label = section.getByRole('textbox', { name: 'Spawn point label' });
+    await label.fill(' North Gate ');
+    await label.press('Enter');
+    const renamed = await tablet.next('spawn_point_updated', (p) => p?.spawnPoint?.label === 'North Gate');
+    assert.equal(renamed.spawnPoint.id, added.spawnPoint.id);
+    // New player tokens can be staged on another map.
+    await page.getByRole('combobox', { name: 'Default Spawn Map' }).selectOption({ label: 'Cellar' });
+    assert.equal((await tablet.next('spawn_map_changed')).spawnMapId, cellar.id);
+    await page.getByRole('combobox', { name: 'Default Spawn Map' }).selectOption({ label: '— Use current map —' });
+    await tablet.next('spawn_map_changed', (p) => p?.spawnMapId == null);
     // Spawn points are the DM's: no player heard of this one.
     for (const player of [mira, bram]) assert.equal(player.events.filter((e) => e.event.startsWith('spawn_point')).length, 0);
   });

@@ -38,6 +38,7 @@ export function StageArea() {
   const view = useSlice(ui, stageViewOf);
   const placement = useSlice(ui, (s) => s.placement);
   const hasMap = useSlice(session.store, hasMapImage);
+  const centreOn = useSlice(ui, (s) => s.centreOn);
 
   const onIntent = useCallback(
     (intent: StageIntent) => {
@@ -55,7 +56,15 @@ export function StageArea() {
 
   return (
     <div className={`dm-map-area${placement && placement.kind !== 'spawn' ? ' dm-placing' : ''}`}>
-      <MapStage role="dm" capabilities={DM_CAPABILITIES} scene={scene} view={view} onIntent={onIntent} fitToMap />
+      <MapStage
+        role="dm"
+        capabilities={DM_CAPABILITIES}
+        scene={scene}
+        view={view}
+        onIntent={onIntent}
+        fitToMap
+        centerOnMapPoint={centreOn}
+      />
       <ToolPalette
         activeTool={view.tool}
         onToolChange={(tool) => ui.dispatch({ type: 'tool', tool })}

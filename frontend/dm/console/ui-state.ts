@@ -49,6 +49,8 @@ export interface DmUiState {
   terrainMenu: MenuAt | null;
   /** A drawn named-spawn polygon waiting for its name. */
   pendingSpawn: CellPoint[] | null;
+  /** A map point the stage was last asked to centre on (a new object each time). */
+  centreOn: { x: number; y: number } | null;
 }
 
 export const INITIAL_UI: DmUiState = Object.freeze({
@@ -68,6 +70,7 @@ export const INITIAL_UI: DmUiState = Object.freeze({
   tokenMenu: null,
   terrainMenu: null,
   pendingSpawn: null,
+  centreOn: null,
 });
 
 export type DmUiAction =
@@ -89,7 +92,8 @@ export type DmUiAction =
   | { type: 'actions'; open: boolean }
   | { type: 'tokenMenu'; menu: MenuAt | null }
   | { type: 'terrainMenu'; menu: MenuAt | null }
-  | { type: 'pendingSpawn'; points: CellPoint[] | null };
+  | { type: 'pendingSpawn'; points: CellPoint[] | null }
+  | { type: 'centreOn'; point: { x: number; y: number } };
 
 export const clampPanelWidth = (width: number) => Math.min(PANEL_WIDTH.max, Math.max(PANEL_WIDTH.min, Math.round(width)));
 
@@ -138,6 +142,8 @@ export function dmUiReducer(state: DmUiState, action: DmUiAction): DmUiState {
       return { ...state, terrainMenu: action.menu };
     case 'pendingSpawn':
       return { ...state, pendingSpawn: action.points && [...action.points] };
+    case 'centreOn':
+      return { ...state, centreOn: { ...action.point } };
   }
 }
 

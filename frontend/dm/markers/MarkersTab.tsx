@@ -1,12 +1,13 @@
 // The Markers tab: the palette of marker types (choosing one starts placing it
 // on the map) and the markers placed on the current map, each opening the
 // marker editor. Markers are the DM's alone; the server never sends them to players.
+import type { DmMarkerRecord } from '../../map/model/records';
 import { useSlice } from '../../session';
 import { shallowEqual } from '../../shared/store';
 import { useRenderCount } from '../../ui/render-count';
 import { useDmConsole } from '../console/context';
 import { DM_MARKER_TYPES, markerIcon } from '../marker-types';
-import { markerRow, paletteBorder } from './logic';
+import { markerMapPoint, markerRow, paletteBorder } from './logic';
 import './markers.css';
 
 const chosenTypeOf = (s: { placement: { kind: string; markerType?: string } | null }) =>
@@ -17,6 +18,12 @@ export function MarkersTab() {
   const { session, ui } = useDmConsole();
   const chosen = useSlice(ui, chosenTypeOf);
   const markers = useSlice(session.store, (s) => s.dmMarkers, shallowEqual);
+  // The stage comes to the marker, and its editor opens over it.
+  const open = (marker: DmMarkerRecord) => {
+    const record = session.store.get().session;
+    if (record) ui.dispatch({ type: 'centreOn', point: markerMapPoint(marker, record) });
+    ui.dispatch({ type: 'editMarker', marker });
+  };
   return (
     <div className="markers-tab">
       <section className="dm-section">
@@ -47,7 +54,7 @@ export function MarkersTab() {
               const row = markerRow(marker);
               return (
                 <li key={marker.id} className="markers-row">
-                  <button type="button" className="markers-open" onClick={() => ui.dispatch({ type: 'editMarker', marker })}>
+                  <button type="button" className="markers-open" onClick={() => open(marker)}>
                     <span className="markers-icon" aria-hidden="true">
                       {row.icon}
                     </span>

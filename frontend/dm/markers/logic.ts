@@ -1,4 +1,6 @@
 // What the Markers tab shows for the marker palette and the placed markers.
+import { makeGrid } from '../../map/geometry/grid';
+import { mapPx } from '../../map/geometry/units';
 import { markerKind, type DmMarkerRecord } from '../../map/model/records';
 import { DM_MARKER_TYPES, markerIcon } from '../marker-types';
 
@@ -31,4 +33,13 @@ export function markerRow(marker: DmMarkerRecord): MarkerRow {
     note: marker.note,
     where: markerWhere(marker),
   };
+}
+
+/** The map point a marker is drawn at (its cell's centre), for centring the stage on it. */
+export function markerMapPoint(
+  marker: Pick<DmMarkerRecord, 'grid_col' | 'grid_row'>,
+  map: { map_width: number | null; map_height: number | null; grid_size: number },
+): { x: number; y: number } {
+  const grid = makeGrid({ width: mapPx(map.map_width ?? 0), height: mapPx(map.map_height ?? 0) }, map.grid_size);
+  return { x: grid.offsetX + (marker.grid_col + 0.5) * grid.size, y: grid.offsetY + (marker.grid_row + 0.5) * grid.size };
 }
