@@ -340,6 +340,65 @@ describe('DM console, terrain and markers', () => {
     assert.deepEqual(errors, []);
   });
 
+  it('paints wall polygons over a piece, saves them, and carries the library out and back in as a file', async () => {
+    await openPanel();
+    await sidePanelTab('Terrain').click();
+    const card = page.locator('.terrain-card').filter({ has: page.getByRole('button', { name: 'Old Oak', exact: true }) });
+    await card.getByRole('button', { name: 'Edit' }).click();
+    const edit = page.getByRole('dialog', { name: 'Edit “Old Oak”' });
+    await edit.getByText('0 polygons').waitFor();
+    await edit.getByRole('button', { name: 'Edit walls…' }).click();
+    const painter = page.getByRole('dialog', { name: 'Edit walls — Old Oak' });
+    const surface = painter.getByTestId('wall-painter');
+    // The box keeps the artwork's 1 : 2 shape once it has loaded.
+    await page.waitForFunction(() => document.querySelector('[data-testid="wall-painter"]')?.getBoundingClientRect().width === 240);
+    const box = await surface.boundingBox();
+    const click = (fx, fy) => page.mouse.click(box.x + fx * box.width, box.y + fy * box.height);
+    await click(0.25, 0.5);
+    await click(0.75, 0.5);
+    // Two vertices are no polygon: Enter leaves the draft alone.
+    await page.keyboard.press('Enter');
+    await painter.getByText('0 polygons · 2-vertex draft').waitFor();
+    await click(0.5, 0.9);
+    await page.keyboard.press('Enter');
+    await painter.getByText('1 polygon', { exact: true }).waitFor();
+    await painter.getByRole('button', { name: 'Save walls' }).click();
+    await edit.getByText('1 polygon', { exact: true }).waitFor();
+    await edit.getByRole('button', { name: 'Save' }).click();
+    await edit.waitFor({ state: 'detached' });
+    await card.getByTitle('1 wall polygon').waitFor();
+    const library = await (await fetch(`${backend.url}/api/terrain/library`)).json();
+    const walls = library.find((p) => p.name === 'Old Oak').custom_walls;
+    assert.equal(walls.length, 1);
+    const near = (a, b) => Math.abs(a - b) < 0.02;
+    assert.ok(
+      [
+        [0.25, 0.5],
+        [0.75, 0.5],
+        [0.5, 0.9],
+      ].every(([col, row], i) => near(walls[0][i].col, col) && near(walls[0][i].row, row)),
+      JSON.stringify(walls),
+    );
+
+    // Export, then the same file imported again: every piece comes back as a new one.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export' }).click()]);
+    assert.equal(download.suggestedFilename(), 'terrain-library.json');
+    const file = await download.path();
+    await page.getByLabel('Import terrain library').setInputFiles(file);
+    await page.waitForFunction(() => document.querySelectorAll('.terrain-card').length === 4);
+    assert.deepEqual(await page.locator('.terrain-card .terrain-name').allTextContents(), ['Crumbling Pillar', 'Old Oak', 'Crumbling Pillar', 'Old Oak']);
+    // A file with no pieces in it adds nothing and says so; a file that is no export fails with the server's reason.
+    const importer = page.getByLabel('Import terrain library');
+    await importer.setInputFiles({ name: 'empty.json', mimeType: 'application/json', buffer: Buffer.from('{"terrain": []}') });
+    await page.getByText('Nothing imported — JSON had no valid terrain entries.').waitFor();
+    await importer.setInputFiles({ name: 'notes.json', mimeType: 'application/json', buffer: Buffer.from('{"pieces": 3}') });
+    await page.getByText('Import failed: The file is not a terrain library export (no "terrain" list)').waitFor();
+    assert.equal(await page.locator('.terrain-card').count(), 4);
+    assert.equal(await importer.inputValue(), '', 'the picker is reset');
+    // The refused request is the page's only complaint.
+    assert.deepEqual(errors.splice(0), ['Failed to load resource: the server responded with a status of 400 (Bad Request)']);
+  });
+
   it('a DM marker is placed, edited and deleted without a player ever receiving it', async () => {
     await openPanel();
     await sidePanelTab('Markers').click();
