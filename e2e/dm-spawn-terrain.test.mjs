@@ -364,6 +364,7 @@ describe('DM console, terrain and markers', () => {
     await painter.getByText('1 polygon', { exact: true }).waitFor();
     await painter.getByRole('button', { name: 'Save walls' }).click();
     await edit.getByText('1 polygon', { exact: true }).waitFor();
+    await edit.getByLabel('Hidden until revealed').check();
     await edit.getByRole('button', { name: 'Save' }).click();
     await edit.waitFor({ state: 'detached' });
     await card.getByTitle('1 wall polygon').waitFor();
@@ -379,6 +380,22 @@ describe('DM console, terrain and markers', () => {
       ].every(([col, row], i) => near(walls[0][i].col, col) && near(walls[0][i].row, row)),
       JSON.stringify(walls),
     );
+
+    // Placed now, the oak starts hidden from players; its menu reveals it and hides it again.
+    await card.getByTitle('Hidden by default').waitFor();
+    const secret = await placePiece('Old Oak', 15, 11);
+    placed.push(secret.id);
+    assert.equal(secret.hide_until_revealed, true);
+    let menu = await menuAt(15, 11);
+    assert.deepEqual(await menu.getByRole('menuitem').allTextContents(), ['Shrink ×0.85', 'Grow ×1.18', 'Rotate 90°', 'Reveal to players', 'Delete']);
+    await menu.getByRole('menuitem', { name: 'Reveal to players' }).click();
+    await tablet.next('terrain_updated', (p) => p?.terrain?.id === secret.id && p.terrain.is_revealed === true);
+    menu = await menuAt(15, 11);
+    await menu.getByRole('menuitem', { name: 'Hide from players' }).waitFor();
+    await menu.getByRole('menuitem', { name: 'Delete' }).click();
+    await tablet.next('terrain_removed', (p) => p?.id === secret.id);
+    await openPanel();
+    await sidePanelTab('Terrain').click();
 
     // Export, then the same file imported again: every piece comes back as a new one.
     const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export' }).click()]);
