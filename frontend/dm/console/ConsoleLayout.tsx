@@ -13,6 +13,7 @@ import { SpawnNameDialog } from '../spawn/SpawnNameDialog';
 import { TokenMenu } from '../spawn/TokenMenu';
 import './console.css';
 import { RollToasts } from './dice';
+import { WhisperToast } from './WhisperForm';
 import { useRenderCount } from '../../ui/render-count';
 
 export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
@@ -30,6 +31,7 @@ export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
       </main>
       {panelOpen && <SidePanel />}
       <RollToasts />
+      <WhisperToast />
       <LightEditor />
       <TemplateEditor />
       <MarkerEditor />

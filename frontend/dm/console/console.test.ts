@@ -10,6 +10,7 @@ import { circlePointsForFeet, lightDraft, lightUpdate, radiusFeet } from './edit
 import { NEW_LIGHT_COLOUR, viewIntent, withConsoleDefaults } from './intents';
 import { createDmResources, type DmHttp } from './resources';
 import { reconnectText } from './screens';
+import { whisperToastTitle } from './WhisperForm';
 import { dmUiReducer, INITIAL_UI, pruneSelections, type DmUiAction, type DmUiState } from './ui-state';
 
 const joinedStore = () => {
@@ -265,6 +266,17 @@ describe('the connection texts', () => {
     [-1, 'Reconnect failed — pull-to-refresh to retry'],
   ])('attempt %d reads %j', (attempt, text) => {
     expect(reconnectText(attempt)).toBe(text);
+  });
+});
+
+describe('the whisper toast', () => {
+  it.each([
+    [1, 'Whisper → Bo'],
+    [true, 'Whisper → Bo'],
+    [0, 'Whisper queued — Bo offline'],
+    [false, 'Whisper queued — Bo offline'],
+  ])('delivered %j reads %j', (delivered, title) => {
+    expect(whisperToastTitle('Bo', delivered)).toBe(title);
   });
 });
 

@@ -26,6 +26,7 @@ const MapTab = lazy(() =>
 );
 const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
 const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
+const OriginsTab = lazy(() => import('../origins/OriginsTab').then((m) => ({ default: m.OriginsTab })));
 
 const soon = (what: string): ComponentType => {
   const Body = () => <ComingSoon what={what} />;
@@ -39,7 +40,7 @@ const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<
   terrain: TerrainTab,
   spells: soon('The spell library'),
   items: soon('The item browser'),
-  origins: soon('The homebrew race, background and class editors'),
+  origins: OriginsTab,
   tokens: soon('The combat tracker'),
   markers: MarkersTab,
   treasure: soon('Treasure and currency'),
