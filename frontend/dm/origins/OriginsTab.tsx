@@ -6,6 +6,7 @@ import {
   deleteHomebrew,
   homebrewExportFileName,
   homebrewExportPath,
+  importHomebrew,
   listHomebrew,
   type HomebrewEntry,
   type HomebrewKind,
