@@ -8,6 +8,9 @@ import { ConnectionBanner } from './screens';
 import { SidePanel } from './SidePanel';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
+import { TerrainMenu } from '../terrain/TerrainMenu';
+import { SpawnNameDialog } from '../spawn/SpawnNameDialog';
+import { TokenMenu } from '../spawn/TokenMenu';
 import './console.css';
 import { RollToasts } from './dice';
 import { WhisperToast } from './WhisperForm';
@@ -32,6 +35,9 @@ export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
       <LightEditor />
       <TemplateEditor />
       <MarkerEditor />
+      <TerrainMenu />
+      <TokenMenu />
+      <SpawnNameDialog />
     </div>
   );
 }

@@ -64,6 +64,7 @@ export function DmConsole({ code, password }: { code: string; password: string |
         maps: runtime.resources.maps,
         refreshMaps: runtime.resources.refreshMaps,
         terrainLibrary: runtime.resources.terrainLibrary,
+        refreshTerrainLibrary: runtime.resources.refreshTerrainLibrary,
         version: runtime.resources.version,
         ui: runtime.ui,
         rolls: runtime.rolls,

@@ -9,6 +9,7 @@ import { useSlice } from '../../session';
 import { ComingSoon } from './ComingSoon';
 import { useDmConsole } from './context';
 import { useRenderCount } from '../../ui/render-count';
+import { SplitTheParty } from '../spawn/SplitTheParty';
 
 const sessionOf = (s: { session: { id: number; name: string } | null }) => s.session;
 
@@ -53,7 +54,8 @@ export function SessionTab() {
           {'text' in content ? <p className="dm-error-note">{content.text}</p> : (content.view as ReactNode)}
         </div>
       ))}
-      <ComingSoon what="Connected players, code rotation, Split the Party, AI settings and the plugin manager" />
+      <SplitTheParty />
+      <ComingSoon what="Connected players, code rotation, AI settings and the plugin manager" />
       <button type="button" className="ui-button ui-button-danger dm-leave" onClick={() => navigate('/')}>
         Leave Session
       </button>

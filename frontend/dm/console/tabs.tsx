@@ -18,7 +18,14 @@ export interface TabDescriptor {
   plugin?: PluginTab;
 }
 
-const MapTab = lazy(() => import('../map-tab/MapTab').then((m) => ({ default: m.MapTab })));
+// The Map tab carries the spawn settings between its token labels and its fog of war.
+const MapTab = lazy(() =>
+  Promise.all([import('../map-tab/MapTab'), import('../spawn/SpawnSections')]).then(([m, s]) => ({
+    default: () => <m.MapTab spawnSections={<s.SpawnSections />} />,
+  })),
+);
+const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
+const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
 const OriginsTab = lazy(() => import('../origins/OriginsTab').then((m) => ({ default: m.OriginsTab })));
 
 const soon = (what: string): ComponentType => {
@@ -30,12 +37,12 @@ const soon = (what: string): ComponentType => {
 const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<ComponentType>>> = {
   map: MapTab,
   library: soon('The creature library'),
-  terrain: soon('The terrain library'),
+  terrain: TerrainTab,
   spells: soon('The spell library'),
   items: soon('The item browser'),
   origins: OriginsTab,
   tokens: soon('The combat tracker'),
-  markers: soon('The DM marker list'),
+  markers: MarkersTab,
   treasure: soon('Treasure and currency'),
   handouts: soon('Handouts'),
   session: SessionTab,
