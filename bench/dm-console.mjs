@@ -15,7 +15,7 @@ import { openStage, startStageTestbed } from '../e2e/lib/stage-testbed.mjs';
 import { panFrames } from './lib/pan-frames.mjs';
 import { median, percentile } from './lib/stats.mjs';
 
-const RUNS = 5;
+const RUNS = Number(process.env.RUNS ?? 5);
 const BURST = 1000;
 
 const backend = await startStageTestbed();
@@ -43,6 +43,8 @@ async function pan(which) {
 
 async function fanIn() {
   const { page, errors } = await openConsole();
+  // The Map tab is a piece of its own: the burst waits until it has drawn.
+  await page.waitForFunction(() => window.__renderCounts?.MapTab > 0);
   await page.waitForTimeout(500);
   const result = await page.evaluate(async (burst) => {
     const bed = window.__consoleTestbed;

@@ -181,6 +181,15 @@ describe('DM console', () => {
     const updated = await player.next('light_updated');
     assert.equal(updated.light.color, '#22d3ee');
 
+    // A whisper from the top bar reaches the player, and the console says so.
+    await page.getByRole('button', { name: '💬 Whisper' }).click();
+    const popover = page.getByRole('dialog', { name: 'Whisper' });
+    await popover.getByLabel('Send to').selectOption('Vellynne');
+    await popover.getByRole('textbox', { name: 'Whisper' }).fill('The tower is a trap.');
+    await popover.getByRole('textbox', { name: 'Whisper' }).press('Enter');
+    assert.equal((await player.next('whisper_received')).message, 'The tower is a trap.');
+    await page.getByRole('button', { name: /Whisper → Vellynne/ }).waitFor();
+
     // The server kept both: a reload rejoins and shows the same map with them.
     const state = await (await fetch(`${backend.url}/api/maps/${map.id}/state?session_id=${session.id}`, { headers: { cookie: session.cookie } })).json();
     assert.equal(state.walls.length, 1);

@@ -176,4 +176,48 @@ describe('homebrew origins over HTTP', () => {
     assert.deepEqual(saved.data.resources.map((r) => r.id), ['s', 's-2', '', 's-3', 's-2-2']);
     assert.deepEqual(saved.data.resources.map((r) => r.label), ['Storm Surge', 'Static', 'Unnamed', 'Squall', 'Sleet']);
   });
+
+  it('imports an export file into another server whole, sub-races under their new parents', async (t) => {
+    const from = await startGame(t);
+    const fromCookie = await dmCookie(from.base);
+    const parent = (await send(from.base, 'POST', '/api/custom/races', { cookie: fromCookie, json: race })).body;
+    const sub = (await send(from.base, 'POST', '/api/custom/races', { cookie: fromCookie, json: { ...race, name: 'Thunder-touched', parent_id: parent.id } })).body;
+    const file = (await send(from.base, 'GET', `/api/custom/races/export?ids=${sub.id},${parent.id}`)).body;
+
+    const to = await startGame(t);
+    const cookie = await dmCookie(to.base);
+    // An unrelated race first, so the new ids differ from the file's.
+    await send(to.base, 'POST', '/api/custom/races', { cookie, json: { ...race, name: 'Ashborn' } });
+    const imported = await send(to.base, 'POST', '/api/custom/races/import', { cookie, json: file });
+    assert.equal(imported.status, 201, JSON.stringify(imported.body));
+    const byName = Object.fromEntries((await send(to.base, 'GET', '/api/custom/races')).body.map((e) => [e.name, e]));
+    assert.deepEqual(byName.Stormborn.data, race.data);
+    assert.equal(byName['Thunder-touched'].parent_id, byName.Stormborn.id);
+    assert.notEqual(byName.Stormborn.id, parent.id);
+  });
+
+  it('refuses a bad or clashing file whole, storing nothing', async (t) => {
+    const game = await startGame(t);
+    const cookie = await dmCookie(game.base);
+    await send(game.base, 'POST', '/api/custom/classes', { cookie, json: klass });
+    const file = (entries, extra = {}) => ({ format: 'wyrmhold-custom', version: 1, kind: 'classes', entries, ...extra });
+    const before = dump(game.db);
+    for (const [what, body, status, message] of [
+      ['no entries list', { kind: 'classes' }, 400, /no list of entries/],
+      ['another kind', file([{ name: 'X', data: {} }], { kind: 'races' }), 400, /holds races, not classes/],
+      ['an empty file', file([]), 400, /no entries/],
+      ['a good entry then a nameless one', file([{ name: 'Fine', data: {} }, { name: ' ', data: {} }]), 400, /^Entry 2: Name is required/],
+      ['a name already in the library', file([{ name: 'Fresh', data: {} }, { name: 'tempest knight', data: {} }]), 409, /Already in the library: tempest knight/],
+      ['the same name twice', file([{ name: 'Twin', data: {} }, { name: 'Twin', data: {} }]), 400, /comes twice/],
+    ]) {
+      const answer = await send(game.base, 'POST', '/api/custom/classes/import', { cookie, json: body });
+      assert.equal(answer.status, status, what);
+      assert.match(answer.body.error, message, what);
+    }
+    const orphan = await send(game.base, 'POST', '/api/custom/races/import', { cookie, json: { entries: [{ id: 5, name: 'Lost', parent_id: 4, data: {} }] } });
+    assert.equal(orphan.status, 400);
+    assert.match(orphan.body.error, /parent race/);
+    assert.equal((await send(game.base, 'POST', '/api/custom/classes/import', { json: file([{ name: 'Sneaky', data: {} }]) })).status, 403);
+    assert.deepEqual(dump(game.db), before);
+  });
 });

@@ -64,6 +64,17 @@ export async function deleteHomebrew(kind: HomebrewKind, id: number, options: Re
   return { ok: true, status: result.status, data: undefined };
 }
 
+/**
+ * Stores an export file's entries (parsed JSON); the server takes the whole file
+ * or nothing and answers the stored entries.
+ */
+export async function importHomebrew(kind: HomebrewKind, file: unknown, options: RequestOptions = {}): Promise<HttpResult<HomebrewEntry[]>> {
+  const result = await requestJson(`${kindPath(kind)}/import`, { ...options, method: 'POST', body: file });
+  if (!result.ok) return result;
+  const list = Array.isArray(result.data) ? result.data.filter(isPlainObject) : [];
+  return { ok: true, status: result.status, data: list.map(readEntry).filter((entry): entry is HomebrewEntry => entry !== undefined) };
+}
+
 /** The download address of the export file of the ticked entries. */
 export function homebrewExportPath(kind: HomebrewKind, ids: readonly number[]): string {
   return `${kindPath(kind)}/export?ids=${encodeURIComponent(ids.join(','))}`;

@@ -49,6 +49,7 @@ const value: DmConsole = {
   maps: createStore([]),
   refreshMaps: async () => {},
   terrainLibrary: createStore([]),
+  refreshTerrainLibrary: async () => {},
   version: createStore(null),
   rolls: recentRolls(effects).rolls,
   ui,

@@ -8,8 +8,12 @@ import { ConnectionBanner } from './screens';
 import { SidePanel } from './SidePanel';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
+import { TerrainMenu } from '../terrain/TerrainMenu';
+import { SpawnNameDialog } from '../spawn/SpawnNameDialog';
+import { TokenMenu } from '../spawn/TokenMenu';
 import './console.css';
 import { RollToasts } from './dice';
+import { WhisperToast } from './WhisperForm';
 import { useRenderCount } from '../../ui/render-count';
 
 export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
@@ -27,9 +31,13 @@ export function ConsoleLayout({ status }: { status: ConnectionStatus }) {
       </main>
       {panelOpen && <SidePanel />}
       <RollToasts />
+      <WhisperToast />
       <LightEditor />
       <TemplateEditor />
       <MarkerEditor />
+      <TerrainMenu />
+      <TokenMenu />
+      <SpawnNameDialog />
     </div>
   );
 }

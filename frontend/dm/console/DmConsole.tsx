@@ -39,12 +39,17 @@ export function DmConsole({ code, password }: { code: string; password: string |
       if (password !== null) handOverDmPassword(tabStore(), newCode, password);
       navigate(`/dm?code=${encodeURIComponent(newCode)}`);
     });
+    // A refused request: its change was taken back; the DM hears why.
+    const offRefusal = rt.session.effects.on('request_failed', ({ message }) => {
+      if (message) push(message, 'error');
+    });
     return () => {
+      offRefusal();
       offRotation();
       rt.dispose();
       setRuntime(null);
     };
-  }, [code, password, navigate]);
+  }, [code, password, navigate, push]);
 
   const confirm = useCallback(
     (message: string, confirmLabel = 'OK') => new Promise<boolean>((resolve) => setPending({ message, confirmLabel, resolve })),
@@ -59,6 +64,7 @@ export function DmConsole({ code, password }: { code: string; password: string |
         maps: runtime.resources.maps,
         refreshMaps: runtime.resources.refreshMaps,
         terrainLibrary: runtime.resources.terrainLibrary,
+        refreshTerrainLibrary: runtime.resources.refreshTerrainLibrary,
         version: runtime.resources.version,
         ui: runtime.ui,
         rolls: runtime.rolls,

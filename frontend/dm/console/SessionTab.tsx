@@ -3,12 +3,13 @@
 import type { ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { getSharedSocket } from '../../protocol/socket';
-import { renderPanelTabExtensions, pluginRegistry } from '../../plugins/registry';
+import { hiddenSessionSections, renderPanelTabExtensions, pluginRegistry } from '../../plugins/registry';
 import { useRegistryVersion } from '../../plugins/react';
 import { useSlice } from '../../session';
 import { ComingSoon } from './ComingSoon';
 import { useDmConsole } from './context';
 import { useRenderCount } from '../../ui/render-count';
+import { SplitTheParty } from '../spawn/SplitTheParty';
 
 const sessionOf = (s: { session: { id: number; name: string } | null }) => s.session;
 
@@ -30,28 +31,31 @@ export function SessionTab() {
     : [];
   return (
     <div className="dm-session-tab">
-      <section className="dm-section">
-        <h3 className="dm-section-title">Session Info</h3>
-        <div className="dm-kv">
-          <span>Session Name</span>
-          <strong>{record?.name}</strong>
-        </div>
-        <div className="dm-kv">
-          <span>Session Code</span>
-          <strong className="dm-code">{code}</strong>
-        </div>
-        {server && <p className="dm-muted">Server v{server.version}</p>}
-        <div className="dm-kv">
-          <span>Player Join Link</span>
-          <code className="dm-link">{joinLink}</code>
-        </div>
-      </section>
+      {!hiddenSessionSections(pluginRegistry).has('session_info') && (
+        <section className="dm-section">
+          <h3 className="dm-section-title">Session Info</h3>
+          <div className="dm-kv">
+            <span>Session Name</span>
+            <strong>{record?.name}</strong>
+          </div>
+          <div className="dm-kv">
+            <span>Session Code</span>
+            <strong className="dm-code">{code}</strong>
+          </div>
+          {server && <p className="dm-muted">Server v{server.version}</p>}
+          <div className="dm-kv">
+            <span>Player Join Link</span>
+            <code className="dm-link">{joinLink}</code>
+          </div>
+        </section>
+      )}
       {extensions.map((content, i) => (
         <div key={i} className="dm-plugin-extension">
           {'text' in content ? <p className="dm-error-note">{content.text}</p> : (content.view as ReactNode)}
         </div>
       ))}
-      <ComingSoon what="Connected players, code rotation, Split the Party, AI settings and the plugin manager" />
+      <SplitTheParty />
+      <ComingSoon what="Connected players, code rotation, AI settings and the plugin manager" />
       <button type="button" className="ui-button ui-button-danger dm-leave" onClick={() => navigate('/')}>
         Leave Session
       </button>

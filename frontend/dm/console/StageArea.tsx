@@ -38,6 +38,7 @@ export function StageArea() {
   const view = useSlice(ui, stageViewOf);
   const placement = useSlice(ui, (s) => s.placement);
   const hasMap = useSlice(session.store, hasMapImage);
+  const centreOn = useSlice(ui, (s) => s.centreOn);
 
   const onIntent = useCallback(
     (intent: StageIntent) => {
@@ -47,6 +48,7 @@ export function StageArea() {
         return;
       }
       for (const action of answer.actions) ui.dispatch(action);
+      if (answer.forward) session.commands.intent(withConsoleDefaults(intent));
       if (answer.request) session.commands.request(answer.request.event, answer.request.payload as never);
     },
     [session, ui],
@@ -54,7 +56,15 @@ export function StageArea() {
 
   return (
     <div className={`dm-map-area${placement && placement.kind !== 'spawn' ? ' dm-placing' : ''}`}>
-      <MapStage role="dm" capabilities={DM_CAPABILITIES} scene={scene} view={view} onIntent={onIntent} fitToMap />
+      <MapStage
+        role="dm"
+        capabilities={DM_CAPABILITIES}
+        scene={scene}
+        view={view}
+        onIntent={onIntent}
+        fitToMap
+        centerOnMapPoint={centreOn}
+      />
       <ToolPalette
         activeTool={view.tool}
         onToolChange={(tool) => ui.dispatch({ type: 'tool', tool })}
@@ -72,16 +82,32 @@ export function StageArea() {
           marker
         </PlacementBanner>
       )}
+      {placement?.kind === 'terrain' && (
+        <PlacementBanner onClose={() => ui.dispatch({ type: 'placed' })}>Click map to place {placement.piece.name}</PlacementBanner>
+      )}
+      {view.tool === 'spawn-named' && (
+        <PlacementBanner label="Stop drawing" onClose={() => ui.dispatch({ type: 'tool', tool: 'pan' })}>
+          Click to place vertices · Enter to finish · Esc to cancel
+        </PlacementBanner>
+      )}
       {!hasMap && placement?.kind !== 'creature' && <p className="dm-map-hint">Upload a battle map in the Map panel</p>}
     </div>
   );
 }
 
-function PlacementBanner({ children, onClose }: { children: React.ReactNode; onClose: () => void }) {
+function PlacementBanner({
+  children,
+  onClose,
+  label = 'Stop placing',
+}: {
+  children: React.ReactNode;
+  onClose: () => void;
+  label?: string;
+}) {
   return (
     <div className="dm-placement-banner" role="status">
       <span>{children}</span>
-      <button type="button" className="dm-banner-close" aria-label="Stop placing" onClick={onClose}>
+      <button type="button" className="dm-banner-close" aria-label={label} onClick={onClose}>
         ×
       </button>
     </div>

@@ -9,7 +9,7 @@ import { Modal, Popover } from '../../ui';
 import { ComingSoon } from './ComingSoon';
 import { useDmConsole } from './context';
 import { DiceLog } from './dice';
-import { WhisperForm } from './WhisperForm';
+import { WhisperPopoverBody } from './WhisperForm';
 import type { PopoverId } from './ui-state';
 import { useRenderCount } from '../../ui/render-count';
 
@@ -94,7 +94,7 @@ export function TopBar() {
       )}
       {popover === 'whisper' && (
         <Popover label="Whisper" onClose={close} anchor={whisperAnchor} style={POPOVER_AT}>
-          <WhisperForm onSent={close} />
+          <WhisperPopoverBody onClose={close} />
         </Popover>
       )}
       {actionsOpen && (

@@ -10,6 +10,7 @@ import { circlePointsForFeet, lightDraft, lightUpdate, radiusFeet } from './edit
 import { NEW_LIGHT_COLOUR, viewIntent, withConsoleDefaults } from './intents';
 import { createDmResources, type DmHttp } from './resources';
 import { reconnectText } from './screens';
+import { whisperToastTitle } from './WhisperForm';
 import { dmUiReducer, INITIAL_UI, pruneSelections, type DmUiAction, type DmUiState } from './ui-state';
 
 const joinedStore = () => {
@@ -150,6 +151,27 @@ describe('the stage intents the console answers itself', () => {
     expect(answer?.request).toEqual({ event: 'add_token', payload: { sessionId: 7, mapId: 1, creatureId: 12, gridCol: 2, gridRow: 3 } });
   });
 
+  it('a drawn named-spawn polygon waits for its name instead of being sent; cancelling drops it', () => {
+    const points = [
+      { col: 0, row: 0 },
+      { col: 4, row: 0 },
+      { col: 4, row: 2 },
+    ];
+    const answer = viewIntent({ type: 'addNamedSpawn', points }, INITIAL_UI, state());
+    expect(answer).toEqual({ actions: [{ type: 'pendingSpawn', points }] });
+    const waiting = run(answer!.actions);
+    expect(waiting.pendingSpawn).toEqual(points);
+    expect(run([{ type: 'pendingSpawn', points: null }], waiting).pendingSpawn).toBeNull();
+  });
+
+  it('a terrain piece placed from the library ends placing and still goes to the commands', () => {
+    const piece = { id: 4, name: 'Rock', lib_image_path: 'terrain/rock.png', default_w: 2, default_h: 3, hide_until_revealed: false };
+    const ui = run([{ type: 'place', placement: { kind: 'terrain', piece } }]);
+    const answer = viewIntent({ type: 'placeTerrain', piece, col: 1, row: 2 }, ui, state());
+    expect(answer?.forward).toBe(true);
+    expect(run(answer!.actions, ui).placement).toBeNull();
+  });
+
   it('a stray place click with nothing chosen sends nothing', () => {
     expect(viewIntent({ type: 'placeToken', col: 2, row: 3 }, INITIAL_UI, state())).toEqual({ actions: [] });
   });
@@ -244,6 +266,17 @@ describe('the connection texts', () => {
     [-1, 'Reconnect failed — pull-to-refresh to retry'],
   ])('attempt %d reads %j', (attempt, text) => {
     expect(reconnectText(attempt)).toBe(text);
+  });
+});
+
+describe('the whisper toast', () => {
+  it.each([
+    [1, 'Whisper → Bo'],
+    [true, 'Whisper → Bo'],
+    [0, 'Whisper queued — Bo offline'],
+    [false, 'Whisper queued — Bo offline'],
+  ])('delivered %j reads %j', (delivered, title) => {
+    expect(whisperToastTitle('Bo', delivered)).toBe(title);
   });
 });
 

@@ -22,6 +22,8 @@ export interface DmConsole {
   /** Lists the maps again (after an upload, import, rename, floor change or delete). */
   refreshMaps(): Promise<void>;
   terrainLibrary: ReadableStore<readonly TerrainLibraryPiece[]>;
+  /** Lists the terrain library again (after an upload, edit, delete or import). */
+  refreshTerrainLibrary(): Promise<void>;
   version: ReadableStore<ServerVersion | null>;
   /** Dice rolls of the last few seconds, oldest first. */
   rolls: ReadableStore<readonly Timed<DiceRollResult>[]>;

@@ -16,6 +16,8 @@ export type PlacementRequest =
 export interface ViewAnswer {
   actions: DmUiAction[];
   request?: PlacementRequest;
+  /** The commands send the intent too, after the actions. */
+  forward?: boolean;
 }
 
 /** The console's answer to an intent, or none when the commands take it. */
@@ -37,6 +39,11 @@ export function viewIntent(intent: StageIntent, ui: DmUiState, state: SessionVie
       return { actions: [{ type: 'editMarker', marker: intent.marker }] };
     case 'placeToken':
       return placeAt(intent.col, intent.row, ui, state);
+    // A drawn polygon is named before it is sent.
+    case 'addNamedSpawn':
+      return { actions: intent.points.length > 0 ? [{ type: 'pendingSpawn', points: intent.points }] : [] };
+    case 'placeTerrain':
+      return { actions: [{ type: 'placed' }], forward: true };
     default:
       return undefined;
   }

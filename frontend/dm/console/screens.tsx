@@ -11,7 +11,7 @@ export function reconnectText(attempt: number): string | null {
 export function ConnectingScreen({ attempt }: { attempt: number }) {
   return (
     <div className="dm-screen" role="status" data-view="dm">
-      {attempt >= 0 && <div className="dm-spinner" aria-hidden="true" />}
+      {attempt >= 0 && <div className="ui-spinner dm-spinner" aria-hidden="true" />}
       <p>{reconnectText(attempt) ?? 'Connecting as Game Master...'}</p>
     </div>
   );

@@ -18,7 +18,16 @@ export interface TabDescriptor {
   plugin?: PluginTab;
 }
 
-const MapTab = lazy(() => import('../map-tab/MapTab').then((m) => ({ default: m.MapTab })));
+// The Map tab carries the spawn settings between its token labels and its fog of war.
+const MapTab = lazy(() =>
+  Promise.all([import('../map-tab/MapTab'), import('../spawn/SpawnSections')]).then(([m, s]) => ({
+    default: () => <m.MapTab spawnSections={<s.SpawnSections />} />,
+  })),
+);
+const LibraryTab = lazy(() => import('../library/LibraryTab').then((m) => ({ default: m.LibraryTab })));
+const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
+const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
+const OriginsTab = lazy(() => import('../origins/OriginsTab').then((m) => ({ default: m.OriginsTab })));
 
 const soon = (what: string): ComponentType => {
   const Body = () => <ComingSoon what={what} />;
@@ -28,13 +37,13 @@ const soon = (what: string): ComponentType => {
 
 const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<ComponentType>>> = {
   map: MapTab,
-  library: lazy(() => import('../library/LibraryTab')),
-  terrain: soon('The terrain library'),
+  library: LibraryTab,
+  terrain: TerrainTab,
   spells: soon('The spell library'),
   items: soon('The item browser'),
-  origins: soon('The homebrew race, background and class editors'),
+  origins: OriginsTab,
   tokens: soon('The combat tracker'),
-  markers: soon('The DM marker list'),
+  markers: MarkersTab,
   treasure: soon('Treasure and currency'),
   handouts: soon('Handouts'),
   session: SessionTab,

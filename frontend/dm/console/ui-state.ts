@@ -2,7 +2,7 @@
 // tool in hand, the side panel, which popover or editor is open and what waits
 // to be placed. Changed only by `dispatch(action)` through one pure reducer;
 // a selection whose record leaves the session copy ends (`pruneSelections`).
-import type { DmMarkerRecord, LightRecord, TerrainLibraryPiece } from '../../map/model/records';
+import type { CellPoint, DmMarkerRecord, LightRecord, TerrainLibraryPiece } from '../../map/model/records';
 import type { ToolId } from '../../map/tools/tools';
 import { createStore, type ReadableStore } from '../../shared/store';
 import type { SessionViewState } from '../../map/model/reducers';
@@ -47,6 +47,10 @@ export interface DmUiState {
   actionsOpen: boolean;
   tokenMenu: MenuAt | null;
   terrainMenu: MenuAt | null;
+  /** A drawn named-spawn polygon waiting for its name. */
+  pendingSpawn: CellPoint[] | null;
+  /** A map point the stage was last asked to centre on (a new object each time). */
+  centreOn: { x: number; y: number } | null;
 }
 
 export const INITIAL_UI: DmUiState = Object.freeze({
@@ -65,6 +69,8 @@ export const INITIAL_UI: DmUiState = Object.freeze({
   actionsOpen: false,
   tokenMenu: null,
   terrainMenu: null,
+  pendingSpawn: null,
+  centreOn: null,
 });
 
 export type DmUiAction =
@@ -85,7 +91,9 @@ export type DmUiAction =
   | { type: 'closePopover' }
   | { type: 'actions'; open: boolean }
   | { type: 'tokenMenu'; menu: MenuAt | null }
-  | { type: 'terrainMenu'; menu: MenuAt | null };
+  | { type: 'terrainMenu'; menu: MenuAt | null }
+  | { type: 'pendingSpawn'; points: CellPoint[] | null }
+  | { type: 'centreOn'; point: { x: number; y: number } };
 
 export const clampPanelWidth = (width: number) => Math.min(PANEL_WIDTH.max, Math.max(PANEL_WIDTH.min, Math.round(width)));
 
@@ -132,6 +140,10 @@ export function dmUiReducer(state: DmUiState, action: DmUiAction): DmUiState {
       return { ...state, tokenMenu: action.menu };
     case 'terrainMenu':
       return { ...state, terrainMenu: action.menu };
+    case 'pendingSpawn':
+      return { ...state, pendingSpawn: action.points && [...action.points] };
+    case 'centreOn':
+      return { ...state, centreOn: { ...action.point } };
   }
 }
 

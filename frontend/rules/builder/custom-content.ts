@@ -3,7 +3,7 @@
 
 import { isPlainObject } from '../../shared/coerce';
 import { BACKGROUNDS, type BackgroundDefinition } from '../catalogue/backgrounds';
-import { RACES, raceById, type RaceDefinition } from '../catalogue/races';
+import { race, RACES, raceById, type RaceDefinition } from '../catalogue/races';
 import type { RaceEdition } from '../catalogue/vocabulary';
 
 /** An entry as the game server lists it. */
@@ -16,20 +16,7 @@ export interface CustomEntry {
 }
 
 function raceOf(fields: Record<string, unknown>, id: string, name: string): RaceDefinition {
-  return {
-    setsSize: null,
-    sizeChoices: null,
-    setsSpeed: null,
-    setsSenses: [],
-    addsResistances: [],
-    addsLanguages: [],
-    addsSpells: [],
-    breathWeaponType: null,
-    traits: [],
-    ...fields,
-    id,
-    name,
-  } as RaceDefinition;
+  return race({ traits: [], ...(fields as Partial<RaceDefinition>), id, name });
 }
 
 /** Top-level custom races with their sub-races. */

@@ -42,9 +42,10 @@ const A = (name: string, desc: string): RaceTrait => ({ name, desc, category: 'a
 const B = (name: string, desc: string): RaceTrait => ({ name, desc, category: 'bonusAction' });
 const R = (name: string, desc: string): RaceTrait => ({ name, desc, category: 'reaction' });
 
-type RaceInput = Partial<RaceDefinition> & Pick<RaceDefinition, 'id' | 'name' | 'traits'>;
+export type RaceInput = Partial<RaceDefinition> & Pick<RaceDefinition, 'id' | 'name' | 'traits'>;
 
-function race(input: RaceInput): RaceDefinition {
+/** A race with nothing set beyond what `input` names. */
+export function race(input: RaceInput): RaceDefinition {
   return {
     setsSize: null,
     sizeChoices: null,
