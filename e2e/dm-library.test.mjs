@@ -113,11 +113,16 @@ describe('DM console, Library tab', () => {
     await dialog().waitFor({ state: 'detached' });
   });
 
-  it('a new creature: a bad ability score is named and nothing is saved; Escape with changes asks first; fixed, it is stored and listed', async () => {
+  it('a new creature with a custom language: a bad ability score is named and nothing is saved; Escape with changes asks first; fixed, it is stored and listed', async () => {
     const before = await names();
     await library().getByRole('button', { name: '+ New' }).click();
     await dialog().getByRole('heading', { name: 'New Creature' }).waitFor();
     await dialog().getByLabel('Name *').fill('Snowfang Bear');
+    // A language the server does not know yet joins its list and the creature's.
+    await dialog().locator('.lp-chips').click();
+    await dialog().getByLabel('Search languages').fill('Glacier Growl');
+    await dialog().getByRole('button', { name: '+ Add "Glacier Growl" as a custom language' }).click();
+    await dialog().getByTitle('Glacier Growl', { exact: true }).waitFor();
     await dialog().getByRole('tab', { name: 'Ability Scores' }).click();
     await dialog().getByLabel('STR', { exact: true }).fill('0');
     await dialog().getByLabel('STR', { exact: true }).press('Enter');
@@ -141,6 +146,12 @@ describe('DM console, Library tab', () => {
     assert.deepEqual(await names(), [...before, 'Snowfang Bear'].sort());
     const [bear] = (await (await fetch(`${backend.url}/api/creatures?search=Snowfang`)).json());
     assert.equal(bear.strength, 19);
+    assert.equal(bear.languages, 'Common, Glacier Growl');
+    const known = await (await fetch(`${backend.url}/api/languages`)).json();
+    assert.deepEqual(
+      known.filter((l) => l.name === 'Glacier Growl').map((l) => l.category),
+      ['custom'],
+    );
     // The DM's new creature is a monster.
     assert.ok(!bear.is_player_character);
     assert.equal(await row('Snowfang Bear').getByText('Player Character').count(), 0);
