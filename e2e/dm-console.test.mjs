@@ -3,10 +3,10 @@
 // over a real socket, a reload, and the ways in that must not show a blank page.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { io } from 'socket.io-client';
 import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { joinOverSocket as joinGame } from './lib/game-socket.mjs';
 
 let backend;
 let browser;
@@ -47,31 +47,8 @@ async function uploadMap(session, name, width = 1000, height = 800) {
   return res.json();
 }
 
-/** A real socket.io client in the given role; resolves once joined, recording every event after. */
-async function joinOverSocket(session, join, headers = {}) {
-  const socket = io(backend.url, { forceNew: true, reconnection: false, transports: ['websocket'], extraHeaders: headers });
-  const events = [];
-  socket.onAny((event, payload) => events.push({ event, payload }));
-  await new Promise((resolve, reject) => {
-    socket.once('session_joined', resolve);
-    socket.once('error', (e) => reject(new Error(e?.message)));
-    socket.emit('join_session', { sessionCode: session.session_code, ...join });
-  });
-  return {
-    socket,
-    events,
-    /** The first event named `name` that `match` accepts, waiting for it. */
-    async next(name, match = () => true, timeout = 5000) {
-      const end = Date.now() + timeout;
-      for (;;) {
-        const hit = events.find((e) => e.event === name && match(e.payload));
-        if (hit) return hit.payload;
-        if (Date.now() > end) throw new Error(`no ${name} within ${timeout} ms; saw ${events.map((e) => e.event).join(', ')}`);
-        await new Promise((r) => setTimeout(r, 25));
-      }
-    },
-  };
-}
+/** A real socket.io client in the given role, joined to `session`. */
+const joinOverSocket = (session, join, headers) => joinGame(backend.url, session.session_code, join, headers);
 
 /** The DM's tab with the password handed over, as the landing page does. */
 async function openConsole(session, password) {

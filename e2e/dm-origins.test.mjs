@@ -75,6 +75,21 @@ describe('Origins tab', () => {
     assert.deepEqual(stored.data.resources, [{ id: 'storm-surge', label: 'Storm Surge', action: 'spend', total_formula: 'WIS + level', rest: 'long', die: '', note: '' }]);
     assert.deepEqual(stored.data.features, [{ at_level: 3, subclass: '', name: 'Eye of the Storm', desc: '', spells: [] }]);
 
+    // A player's character of the class shows the resource worked out: Wisdom 14 (+2) + level 3.
+    const created = await fetch(`${first.url}/api/creatures`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ name: 'Ysolde', is_player_character: 'true', player_owner: 'Ysolde', char_class: 'Stormcaller', char_level: 3, wisdom: 14 }),
+    });
+    assert.equal(created.status, 201, await created.clone().text());
+    const sheet = await browser.context.newPage();
+    await sheet.setViewportSize({ width: 390, height: 844 });
+    await sheet.goto(`${first.url}/edit-character?creatureId=${(await created.json()).id}`);
+    const surge = sheet.locator('.cf-resource', { hasText: 'Storm Surge' });
+    await surge.waitFor();
+    assert.match(await surge.textContent(), /5 \/ 5/);
+    await sheet.close();
+
     // A second class of the same name is refused at the field.
     await page.getByRole('button', { name: '+ New Class' }).click();
     await page.getByLabel('Name *').fill(' stormcaller');

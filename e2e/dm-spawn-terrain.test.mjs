@@ -4,10 +4,10 @@
 // library that survives a reload, and keeps markers from every player.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { io } from 'socket.io-client';
 import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { joinOverSocket as joinGame } from './lib/game-socket.mjs';
 
 const DM_PASSWORD = 'underdark';
 const GRID = 50;
@@ -26,30 +26,8 @@ let bram;
 let tavern;
 let cellar;
 
-/** A real socket.io client; resolves once joined, recording every event after. */
-async function joinOverSocket(join, headers = {}) {
-  const socket = io(backend.url, { forceNew: true, reconnection: false, transports: ['websocket'], extraHeaders: headers });
-  const events = [];
-  socket.onAny((event, payload) => events.push({ event, payload }));
-  await new Promise((resolve, reject) => {
-    socket.once('session_joined', resolve);
-    socket.once('error', (e) => reject(new Error(e?.message)));
-    socket.emit('join_session', { sessionCode: session.session_code, ...join });
-  });
-  return {
-    socket,
-    events,
-    async next(name, match = () => true, timeout = 8000) {
-      const end = Date.now() + timeout;
-      for (;;) {
-        const hit = events.find((e) => e.event === name && match(e.payload));
-        if (hit) return hit.payload;
-        if (Date.now() > end) throw new Error(`no ${name} within ${timeout} ms; saw ${events.map((e) => e.event).join(', ')}`);
-        await new Promise((r) => setTimeout(r, 25));
-      }
-    },
-  };
-}
+/** A real socket.io client joined to the test's session. */
+const joinOverSocket = (join, headers) => joinGame(backend.url, session.session_code, join, headers);
 
 async function uploadMap(name) {
   const form = new FormData();

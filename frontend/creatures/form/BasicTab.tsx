@@ -3,6 +3,8 @@
 import { useRef, useState } from 'react';
 import { ALIGNMENTS, CREATURE_SIZES, CREATURE_TYPES, SENSE_RANGES, SENSE_TYPES } from '../../rules/creature';
 import { CHALLENGE_RATINGS } from '../../rules/catalogue/vocabulary';
+import { useRegistryVersion } from '../../plugins/react';
+import { pluginRegistry, rulesRegistryOf } from '../../plugins/registry';
 import { classResources, passivePerception, type ClassResource } from '../../rules/derive';
 import { canGrant } from '../logic/inspiration';
 import { GrantDialog, InspirationBand } from './Inspiration';
@@ -33,6 +35,8 @@ const SENSE_LABELS: Record<string, string> = {
 };
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
 
+const RULES = rulesRegistryOf(pluginRegistry);
+
 export function BasicTab(props: TabProps & { preview: string; hasPortrait: boolean; onPortrait: (file: File) => void }) {
   const { record, state, change, type, playerCharacter: pc } = props;
   const fileInput = useRef<HTMLInputElement>(null);
@@ -48,7 +52,9 @@ export function BasicTab(props: TabProps & { preview: string; hasPortrait: boole
     />
   );
   const concentration = concentrationSpells(record.spells);
-  const resources = pc ? classResources({ ...record, is_player_character: true }) : [];
+  // The DM's custom classes bring their resources through the page's registry.
+  useRegistryVersion();
+  const resources = pc ? classResources({ ...record, is_player_character: true }, RULES) : [];
   const perceptionProficient = record.skill_perception !== null && record.skill_perception !== undefined;
 
   return (

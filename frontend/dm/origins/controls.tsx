@@ -14,6 +14,8 @@ import {
   spellSuggestions,
   toggleAbility,
   toggleOption,
+  wholeNumber,
+  type ItemRow,
   type LibrarySpell,
   type SkillEntry,
   type SpellPick,
@@ -321,6 +323,28 @@ export function RowList<T>({
         {addLabel}
       </button>
     </div>
+  );
+}
+
+/** Item rows of a starting-equipment package: a name and a quantity of at least 1 (anything else counts as 1). */
+export function ItemRows({
+  rows,
+  onChange,
+  removeLabel,
+}: {
+  rows: readonly ItemRow[];
+  onChange: (next: ItemRow[]) => void;
+  removeLabel?: string;
+}) {
+  return (
+    <RowList rows={rows} onChange={onChange} make={() => ({ name: '', qty: 1 })} addLabel="+ add item" removeLabel={removeLabel}>
+      {(item, setItem) => (
+        <>
+          <TextField label="Item name" value={item.name} onChange={(name) => setItem({ ...item, name })} />
+          <WholeField label="Qty" min={1} value={item.qty} onChange={(t) => setItem({ ...item, qty: Math.max(1, wholeNumber(t, 1)) })} />
+        </>
+      )}
+    </RowList>
   );
 }
 

@@ -8,6 +8,7 @@ import { saveHomebrew, type HomebrewEntry, type HomebrewKind } from '../../proto
 import { Modal } from '../../ui';
 import {
   AbilityToggles,
+  ItemRows,
   NameTags,
   OptionToggles,
   RowList,
@@ -348,24 +349,7 @@ export function BackgroundEditor(props: EditorProps<BackgroundRecord>) {
       </Section>
       <TextField label="Tool Proficiency" placeholder="e.g. Thieves' Tools" value={b.tool} onChange={(tool) => set({ tool })} />
       <Section title="Starting Equipment Package A">
-        <RowList
-          rows={b.equipment_a_items}
-          onChange={(equipment_a_items) => set({ equipment_a_items })}
-          make={() => ({ name: '', qty: 1 })}
-          addLabel="+ add item"
-        >
-          {(item, setItem) => (
-            <>
-              <TextField label="Item name" value={item.name} onChange={(name) => setItem({ ...item, name })} />
-              <WholeField
-                label="Qty"
-                min={1}
-                value={item.qty}
-                onChange={(t) => setItem({ ...item, qty: Math.max(1, wholeNumber(t, 1)) })}
-              />
-            </>
-          )}
-        </RowList>
+        <ItemRows rows={b.equipment_a_items} onChange={(equipment_a_items) => set({ equipment_a_items })} />
         <div className="origins-columns">
           <WholeField label="Package A bonus GP" value={b.equipment_a_gp} onChange={(t) => set({ equipment_a_gp: wholeNumber(t) })} />
           <WholeField label="Package B GP" value={b.equipment_b_gp} onChange={(t) => set({ equipment_b_gp: wholeNumber(t) })} />
@@ -439,25 +423,11 @@ export function ClassEditor(props: EditorProps<ClassRecord>) {
       </Section>
       <Section title="Starting Equipment">
         <h5>Option A — Bundle</h5>
-        <RowList
+        <ItemRows
           rows={c.startingEquipment.optionA.items}
           onChange={(items) => set({ startingEquipment: { ...c.startingEquipment, optionA: { ...c.startingEquipment.optionA, items } } })}
-          make={() => ({ name: '', qty: 1 })}
-          addLabel="+ add item"
           removeLabel="×"
-        >
-          {(item, setItem) => (
-            <>
-              <TextField label="Item name" value={item.name} onChange={(name) => setItem({ ...item, name })} />
-              <WholeField
-                label="Qty"
-                min={1}
-                value={item.qty}
-                onChange={(t) => setItem({ ...item, qty: Math.max(1, wholeNumber(t, 1)) })}
-              />
-            </>
-          )}
-        </RowList>
+        />
         <div className="origins-columns">
           <WholeField
             label="+ gp"
