@@ -56,5 +56,8 @@ if (formGzip > FORM_BUDGET) {
   process.exitCode = 1;
 }
 
-// The DM console's own code: Konva is a piece of its own, shared with the other map views.
-console.log(`  DM console ${kb(pieceGzip('DMView'))} gzip (its own piece; Konva ${kb(pieceGzip('konva'))} apart)`);
+// The DM console's piece holds Konva too (it shares the canvas library with no other
+// piece yet); the whole library minified and gzipped bounds its share from above.
+const konvaGzip = gzipSync(await readFile(path.resolve(import.meta.dirname, '..', 'node_modules', 'konva', 'konva.min.js')), { level: 9 }).length;
+const dmGzip = pieceGzip('DMView');
+console.log(`  DM console ${kb(dmGzip)} gzip with Konva; without it at least ${kb(dmGzip - konvaGzip)} (konva.min.js ${kb(konvaGzip)})`);

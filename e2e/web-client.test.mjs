@@ -208,11 +208,12 @@ describe('web client', () => {
     await page.close();
   });
 
-  // path, what the view first shows (its heading, or a text of its own), on-demand piece fetched for it (null: part of the entry script)
+  // path, what the view first shows (its heading, its view mark, or a text of its own), on-demand piece fetched for it (null: part of the entry script)
   const views = [
     ['/', { heading: 'Wyrmhold' }, null],
     ['/?host=1', { heading: 'Wyrmhold' }, null],
-    ['/dm', { heading: 'DM console' }, /^\/assets\/DMView-[\w-]+\.js$/],
+    // The console for a code it cannot join still shows its own screen (connecting, then the refusal).
+    ['/dm?code=ABC123', { view: 'dm' }, /^\/assets\/DMView-[\w-]+\.js$/],
     ['/play?session=ABC123', { heading: 'Player console' }, /^\/assets\/PlayerView-[\w-]+\.js$/],
     ['/spectate', { heading: 'Spectator view' }, /^\/assets\/SpectatorView-[\w-]+\.js$/],
     // Without ?id= the editor page says only what is missing.
@@ -230,6 +231,8 @@ describe('web client', () => {
         const title = page.locator('#root h1');
         await title.waitFor();
         assert.equal(await title.textContent(), shown.heading);
+      } else if (shown.view) {
+        await page.locator(`#root [data-view="${shown.view}"]`).first().waitFor();
       } else {
         await page.locator('#root').getByText(shown.text, { exact: true }).waitFor();
       }

@@ -29,13 +29,6 @@ export default defineConfig({
     emptyOutDir: true,
     // Entry files stay at /assets/index-<hash>.js|css; the shell and server rely on that layout.
     assetsDir: 'assets',
-    rolldownOptions: {
-      output: {
-        // The canvas library is shared by the DM, player and spectator views and changes
-        // less often than they do: one piece of its own, cached across their updates.
-        codeSplitting: { groups: [{ name: 'konva', test: /node_modules[\\/](konva|react-konva|react-reconciler|its-fine)[\\/]/ }] },
-      },
-    },
   },
   test: {
     environment: 'node',
