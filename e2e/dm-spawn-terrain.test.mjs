@@ -70,6 +70,8 @@ async function openConsole() {
   await page.waitForFunction((id) => window.__wyrmhold?.dm?.get().session?.map_id === id, tavern.id);
   // The fit happens once the picture is in.
   await page.waitForFunction(() => document.querySelector('[data-testid="map-stage"] canvas') !== null);
+  // The map picture has arrived (the fit waits for it); then one more moment for the fit itself.
+  await page.waitForLoadState('networkidle');
   await page.waitForTimeout(300);
   await measureStage();
 }
@@ -290,6 +292,7 @@ describe('DM console, terrain and markers', () => {
     await page.reload();
     await page.locator('[data-testid="map-stage"]').waitFor();
     await page.waitForFunction((id) => window.__wyrmhold?.dm?.get().session?.map_id === id, tavern.id);
+    await page.waitForLoadState('networkidle');
     await page.waitForTimeout(500);
     await measureStage();
     // What the server kept, as a DM connection joining now receives it.
