@@ -240,6 +240,7 @@ describe('access', () => {
     ['stop_ambient', undefined],
     ['stop_ambient_on_map', { mapId: 1 }],
     ['set_active_srd_edition', { sessionId, edition: '2024' }],
+    ['set_tv_camera', { mode: 'party' }],
   ];
 
   it('drops DM-only requests from players and spectators: no broadcast, nothing changed', async (t) => {

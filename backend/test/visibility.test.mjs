@@ -27,6 +27,8 @@ const DM_ONLY_EVENTS = new Set([
   'spawn_point_updated',
   'spawn_point_removed',
 ]);
+// Events for the DM and the television only.
+const SCREEN_EVENTS = new Set(['tv_camera_changed']);
 const PLAYER_ONLY_EVENTS = new Set(['whisper_received', 'handout_received', 'treasure_received', 'currency_received', 'concentration_check', 'player_token_ready']);
 
 /** Connects and joins with the socket's whole traffic recorded from before the join. */
@@ -128,6 +130,7 @@ function walk(s) {
     [dm, 'stop_ambient', undefined, 'session_ambients_changed'],
     [dm, 'play_ambient', { filename: 'wind.ogg', volume: 0.4 }, 'session_ambients_changed'],
     [dm, 'stop_ambient_on_map', { mapId }, 'session_ambients_changed'],
+    [dm, 'set_tv_camera', { mode: 'area', area: { mapId, x: 0, y: 0, width: 400, height: 300 } }, 'tv_camera_changed'],
 
     [dm, 'change_grid_size', { sessionId, gridSize: 60 }, 'grid_size_changed'],
     [dm, 'change_grid_style', { sessionId, gridColor: 'rgba(10,20,30,0.50)', gridThickness: 2 }, 'grid_style_changed'],
@@ -234,6 +237,8 @@ function leaks(recording, viewer, secretTokens, secretPieces) {
     if (viewer.name !== 'Ana' && text.includes('PRIVATE-ANA')) leak(event, 'carries Ana’s private message');
     if (DM_ONLY_EVENTS.has(event)) leak(event, 'is the DM’s');
     if (viewer.role !== 'player' && PLAYER_ONLY_EVENTS.has(event)) leak(event, 'is a player’s');
+    if (viewer.role === 'player' && SCREEN_EVENTS.has(event)) leak(event, 'is the television’s');
+    if (viewer.role === 'player' && event === 'session_joined' && 'tvCamera' in payload.state) leak(event, 'tells where the television looks');
     if (event === 'session_code_changed' && payload?.newCode !== undefined) leak(event, 'tells the new code');
     const state = event === 'session_joined' ? payload.state : event === 'map_changed' ? payload : undefined;
     if (state) {

@@ -72,6 +72,7 @@ import type {
   ZoneFeatherUpdatedPayload,
 } from '../map/model/payloads';
 import type { ClientEventInput, ClientEventName } from './schemas';
+import type { TvCameraChangedPayload } from './tv-camera';
 
 /** Requests a client sends. */
 export const ClientEvent = {
@@ -94,6 +95,7 @@ export const ClientEvent = {
   StopAmbientOnMap: 'stop_ambient_on_map',
   PluginEvent: 'plugin_event',
   SetActiveSrdEdition: 'set_active_srd_edition',
+  SetTvCamera: 'set_tv_camera',
   // Map state
   ChangeMap: 'change_map',
   SetPlayerActiveMapId: 'set_player_active_map_id',
@@ -185,6 +187,7 @@ export const ServerEvent = {
   SessionAmbientsChanged: 'session_ambients_changed',
   PluginEvent: 'plugin_event',
   ActiveSrdEditionChanged: 'active_srd_edition_changed',
+  TvCameraChanged: 'tv_camera_changed',
   // Map state
   MapChanged: 'map_changed',
   GridSizeChanged: 'grid_size_changed',
@@ -286,6 +289,7 @@ export interface ServerToClientEvents {
   session_ambients_changed: (payload: SessionAmbientsChangedPayload) => void;
   plugin_event: (payload: PluginEventPayload) => void;
   active_srd_edition_changed: (payload: ActiveSrdEditionChangedPayload) => void;
+  tv_camera_changed: (payload: TvCameraChangedPayload) => void;
   // Map state
   map_changed: (payload: MapChangedPayload) => void;
   grid_size_changed: (payload: GridSizeChangedPayload) => void;

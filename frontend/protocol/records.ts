@@ -5,6 +5,7 @@
 import { isPlainObject, toBoolean, toFiniteNumber } from '../shared/coerce';
 import type { JsonObject } from '../shared/json';
 import type { ClientEventName } from './schemas';
+import type { TvCamera } from './tv-camera';
 import {
   normaliseDefaultSpawnPoint,
   normaliseDmMarker,
@@ -187,6 +188,8 @@ export interface StateSnapshot {
   spawnPoints: NamedSpawnPoint[];
   /** The DM's only. */
   spawnPoint?: DefaultSpawnPoint;
+  /** Where the television looks; for the DM and spectators only. */
+  tvCamera?: TvCamera;
 }
 
 /** A snapshot as a view holds it: normalised, the overrides in a Map, a default spawn point always. */

@@ -83,6 +83,10 @@ const accepted: Array<[ClientEventName, string, unknown, unknown]> = [
     { pluginId: 'p', type: 't', payload: long(65_534) }],
   ['set_active_srd_edition', 'edition text', { sessionId: 1, edition: '2014' }, { sessionId: 1, edition: '2014' }],
   ['set_active_srd_edition', 'edition as a number', { sessionId: 1, edition: 2024 }, { sessionId: 1, edition: '2024' }],
+  ['set_tv_camera', 'a mode without a rectangle', { mode: 'party' }, { mode: 'party', area: null }],
+  ['set_tv_camera', 'a stray rectangle dropped outside area mode', { mode: 'turn', area: { mapId: 1, x: 0, y: 0, width: 5, height: 5 } }, { mode: 'turn', area: null }],
+  ['set_tv_camera', 'a rectangle with numbers as text', { mode: 'area', area: { mapId: '3', x: '-10', y: 0, width: '200', height: 100 } },
+    { mode: 'area', area: { mapId: 3, x: -10, y: 0, width: 200, height: 100 } }],
 ];
 
 const pollutedItem = JSON.parse('{"name":"Rope","__proto__":{"isAdmin":true}}') as unknown;
@@ -184,6 +188,11 @@ const rejected: Array<[ClientEventName, string, unknown]> = [
   ['plugin_event', 'payload with a nested __proto__ key', { pluginId: 'p', type: 't', payload: { list: [pollutedItem] } }],
   ['set_active_srd_edition', 'unknown edition', { sessionId: 1, edition: '2019' }],
   ['set_active_srd_edition', 'edition in another case', { sessionId: 1, edition: 'Both' }],
+  ['set_tv_camera', 'an unknown mode', { mode: 'zoom' }],
+  ['set_tv_camera', 'area without its rectangle', { mode: 'area' }],
+  ['set_tv_camera', 'an empty rectangle', { mode: 'area', area: { mapId: 1, x: 0, y: 0, width: 0, height: 10 } }],
+  ['set_tv_camera', 'a rectangle on no map', { mode: 'area', area: { mapId: 0, x: 0, y: 0, width: 10, height: 10 } }],
+  ['set_tv_camera', 'no payload', undefined],
 ];
 
 describe('client event schemas', () => {

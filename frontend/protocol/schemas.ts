@@ -8,6 +8,7 @@ import { id, idList, integer, numberLike } from './fields';
 import { mapEventSchemas } from './map-schemas';
 import { jsonProblem, type JsonLimits, type JsonObject, type JsonValue } from '../shared/json';
 import { SRD_EDITIONS, type SrdEdition } from './records';
+import { setTvCameraSchema } from './tv-camera';
 
 export const LIMITS = Object.freeze({
   nameLength: 64,
@@ -181,6 +182,7 @@ export const clientEventSchemas = Object.freeze({
     payload: jsonValue(LIMITS.pluginPayload).default(null),
   }),
   set_active_srd_edition: z.object({ sessionId: id, edition }),
+  set_tv_camera: setTvCameraSchema,
   ...mapEventSchemas,
 } satisfies Record<string, z.ZodType>);
 

@@ -86,6 +86,7 @@ const ALL: readonly Role[] = ['dm', 'player', 'spectator'];
 const DM: readonly Role[] = ['dm'];
 const DM_PLAYERS: readonly Role[] = ['dm', 'player'];
 const PLAYERS: readonly Role[] = ['player'];
+const DM_SPECTATORS: readonly Role[] = ['dm', 'spectator'];
 
 interface EventRule<E extends ServerEventName> {
   /** The roles that may ever receive the event. */
@@ -128,6 +129,8 @@ export const EVENT_AUDIENCE: { readonly [E in ServerEventName]: EventRule<E> } =
   session_ambients_changed: { roles: DM },
   plugin_event: { roles: ALL },
   active_srd_edition_changed: { roles: ALL },
+  // Where the television looks: the screen itself and the DM who steers it.
+  tv_camera_changed: { roles: DM_SPECTATORS },
 
   map_changed: { roles: ALL },
   grid_size_changed: { roles: ALL },

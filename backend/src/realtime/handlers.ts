@@ -5,6 +5,7 @@ import { dmWhisper, sendCurrency, sendHandout, sendTreasure } from './families/g
 import { measureUpdate, pluginEvent } from './families/relay';
 import { rotateSessionCode, setActiveSrdEdition, setUserColorHandler } from './families/session';
 import { playAmbient, playSound, stopAmbient, stopAmbientOnMap, stopSounds } from './families/sounds';
+import { setTvCamera } from './families/tv-camera';
 import * as elements from './families/elements';
 import * as maps from './families/maps';
 import * as tokens from './families/tokens';
@@ -29,6 +30,7 @@ export const HANDLERS: HandlerTable = {
   play_ambient: playAmbient,
   stop_ambient: stopAmbient,
   stop_ambient_on_map: stopAmbientOnMap,
+  set_tv_camera: setTvCamera,
 
   change_map: maps.changeMap,
   set_player_active_map_id: maps.setPlayerActiveMapId,

@@ -249,7 +249,8 @@ export function attachRealtime(httpServer: http.Server, options: RealtimeOptions
     ];
     if (role === 'dm') out.push(toSender('session_ambients_changed', joined.ambients));
     const ambience = joined.ambients[String(joined.mapId ?? 0)];
-    if (role === 'player' && ambience) out.push(toSender('play_ambient', ambience));
+    // Players and the television hear the current map's ambience from the start.
+    if (role !== 'dm' && ambience) out.push(toSender('play_ambient', ambience));
     if (joined.newColor) out.push({ ...toSession('user_color_changed', { name, color: joined.newColor }), to: { kind: 'others' } } as Emit);
     deliver(socket, binding, out);
     usersUpdated(session.id);

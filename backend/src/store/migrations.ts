@@ -436,4 +436,12 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE tokens RENAME COLUMN owner_name TO player_name;
     `,
   },
+  {
+    version: 10,
+    description: 'where the television at the table looks, kept with its session',
+    sql: `
+      -- JSON of the camera choice; NULL shows the whole map.
+      ALTER TABLE sessions ADD COLUMN tv_camera TEXT;
+    `,
+  },
 ];

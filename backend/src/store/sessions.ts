@@ -10,9 +10,10 @@ import type {
   TreasureItem,
 } from '../../../frontend/protocol/records';
 import { normaliseSession } from '../../../frontend/protocol/records';
-import { visibleList, visibleTo, type Participant } from '../../../frontend/protocol/visibility';
+import { EVENT_AUDIENCE, visibleList, visibleTo, type Participant } from '../../../frontend/protocol/visibility';
 import type { Db } from './db';
 import { elementsOfMap, toRecord, tokenRecord, type Row } from './elements';
+import { readTvCamera } from './tv-camera';
 
 export interface SessionRow {
   id: number;
@@ -89,6 +90,7 @@ export function stateSnapshot(db: Db, sessionId: number, viewer: Participant): S
     playerMapOverrides: Object.fromEntries(playerMapOverrides(db, sessionId)),
     spawnPoints: visibleList('spawnPoint', mapId === null ? [] : spawnPointRecords(db, 'WHERE sp.map_id = ?', mapId), viewer),
     ...(spawn && visibleTo('defaultSpawnPoint', spawn, viewer) ? { spawnPoint: spawn } : {}),
+    ...(EVENT_AUDIENCE.tv_camera_changed.roles.includes(viewer.role) ? { tvCamera: readTvCamera(db, sessionId) } : {}),
   };
 }
 

@@ -7,6 +7,7 @@ import type { Db } from '../../store/db';
 import { currentMapId, defaultSpawnPoint, spawnPointRecords } from '../../store/sessions';
 import { byRole, toDm, toSession, type Handler, type Outgoing } from '../types';
 import { sessionMap } from './scope';
+import { ambienceOnMapChange } from './sounds';
 
 function mapRecord(db: Db, mapId: number): MapRecord | undefined {
   return db
@@ -46,8 +47,9 @@ export const changeMap: Handler<'change_map'> = {
   apply({ db }, binding, { mapId }) {
     const target = mapId === null ? null : sessionMap(db, binding.sessionId, mapId);
     if (target === undefined) return [];
+    const from = currentMapId(db, binding.sessionId);
     db.prepare('UPDATE sessions SET map_id = ? WHERE id = ?').run(target, binding.sessionId);
-    return [mapChanged(db, target)];
+    return [mapChanged(db, target), ...ambienceOnMapChange(db, binding.sessionId, from, target)];
   },
 };
 

@@ -5,6 +5,18 @@ import { toDm, toSession, type Handler, type Outgoing } from '../types';
 // Ambience when the session has no current map is kept under map 0.
 const NO_MAP = 0;
 
+/**
+ * What the table hears when the current map changes: the new map's ambience
+ * (each view cross-fades to it), or silence where only the old map had one.
+ */
+export function ambienceOnMapChange(db: Db, sessionId: number, from: number | null, to: number | null): Outgoing[] {
+  if (from === to) return [];
+  const table = ambients(db, sessionId);
+  const next = table[String(to ?? NO_MAP)];
+  if (next) return [toSession('play_ambient', next)];
+  return table[String(from ?? NO_MAP)] ? [toSession('stop_ambient')] : [];
+}
+
 function ambientsChanged(db: Db, sessionId: number): Outgoing {
   return toDm('session_ambients_changed', ambients(db, sessionId));
 }
