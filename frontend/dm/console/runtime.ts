@@ -8,6 +8,7 @@ import { recentRolls } from './dice';
 import { createDmGlobal, installDmGlobal, type WyrmholdHost } from './dm-global';
 import { createDmResources, type DmResources } from './resources';
 import { createDmUiStore, type DmUiStore } from './ui-state';
+import { chestOf, installTreasureGlobal } from '../treasure/chest';
 
 export const DM_NAME = 'Game Master';
 
@@ -39,6 +40,7 @@ export function startDmRuntime(
   const stopPruning = session.store.subscribe(() => ui.prune(session.store.get()));
   const dm = createDmGlobal({ maps: resources.maps, session: session.store, setPanelTab: (tab) => ui.dispatch({ type: 'tab', tab }) });
   const uninstall = installDmGlobal(host, dm);
+  const uninstallTreasure = installTreasureGlobal(host, chestOf(session).global);
   return {
     session,
     resources,
@@ -46,6 +48,7 @@ export function startDmRuntime(
     rolls: dice.rolls,
     dispose() {
       dice.dispose();
+      uninstallTreasure();
       uninstall();
       dm.dispose();
       stopPruning();

@@ -28,6 +28,8 @@ const LibraryTab = lazy(() => import('../library/LibraryTab').then((m) => ({ def
 const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
 const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
 const OriginsTab = lazy(() => import('../origins/OriginsTab').then((m) => ({ default: m.OriginsTab })));
+const TreasureTab = lazy(() => import('../treasure/TreasureTab').then((m) => ({ default: m.TreasureTab })));
+const HandoutsTab = lazy(() => import('../handouts/HandoutsTab').then((m) => ({ default: m.HandoutsTab })));
 
 const soon = (what: string): ComponentType => {
   const Body = () => <ComingSoon what={what} />;
@@ -44,8 +46,8 @@ const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<
   origins: OriginsTab,
   tokens: soon('The combat tracker'),
   markers: MarkersTab,
-  treasure: soon('Treasure and currency'),
-  handouts: soon('Handouts'),
+  treasure: TreasureTab,
+  handouts: HandoutsTab,
   session: SessionTab,
 };
 
