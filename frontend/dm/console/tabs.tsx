@@ -28,6 +28,8 @@ const LibraryTab = lazy(() => import('../library/LibraryTab').then((m) => ({ def
 const TerrainTab = lazy(() => import('../terrain/TerrainTab').then((m) => ({ default: m.TerrainTab })));
 const MarkersTab = lazy(() => import('../markers/MarkersTab').then((m) => ({ default: m.MarkersTab })));
 const OriginsTab = lazy(() => import('../origins/OriginsTab').then((m) => ({ default: m.OriginsTab })));
+const SpellsTab = lazy(() => import('../spells/SpellsTab').then((m) => ({ default: m.SpellsTab })));
+const ItemsTab = lazy(() => import('../items/ItemsTab').then((m) => ({ default: m.ItemsTab })));
 const TreasureTab = lazy(() => import('../treasure/TreasureTab').then((m) => ({ default: m.TreasureTab })));
 const HandoutsTab = lazy(() => import('../handouts/HandoutsTab').then((m) => ({ default: m.HandoutsTab })));
 
@@ -41,8 +43,8 @@ const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<
   map: MapTab,
   library: LibraryTab,
   terrain: TerrainTab,
-  spells: soon('The spell library'),
-  items: soon('The item browser'),
+  spells: SpellsTab,
+  items: ItemsTab,
   origins: OriginsTab,
   tokens: soon('The combat tracker'),
   markers: MarkersTab,
