@@ -198,7 +198,7 @@ describe('landing page', () => {
     // In-page navigation and a load of / in the same tab keep it.
     await page.getByRole('tab', { name: 'New Session' }).click();
     await page.evaluate(() => {
-      history.pushState(null, '', '/spectate');
+      history.pushState(null, '', '/spectate?code=ABC123');
       dispatchEvent(new PopStateEvent('popstate'));
     });
     await page.locator('[data-view="spectate"]').waitFor();

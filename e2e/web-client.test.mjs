@@ -215,7 +215,8 @@ describe('web client', () => {
     // The console for a code it cannot join still shows its own screen (connecting, then the refusal).
     ['/dm?code=ABC123', { view: 'dm' }, /^\/assets\/DMView-[\w-]+\.js$/],
     ['/play?session=ABC123', { heading: 'Player console' }, /^\/assets\/PlayerView-[\w-]+\.js$/],
-    ['/spectate', { heading: 'Spectator view' }, /^\/assets\/SpectatorView-[\w-]+\.js$/],
+    // The television for a code it cannot join still shows its own screen (connecting, then the refusal).
+    ['/spectate?code=ABC123', { view: 'spectate' }, /^\/assets\/SpectatorView-[\w-]+\.js$/],
     // Without ?id= the editor page says only what is missing.
     ['/edit-character', { text: 'Missing ?id=… in URL' }, /^\/assets\/CharacterEditor-[\w-]+\.js$/],
   ];

@@ -29,7 +29,7 @@ describe('routes', () => {
     ['/', 'landing', 'Wyrmhold'],
     ['/?host=1', 'landing', 'Wyrmhold'],
     ['/play?session=ABC123', 'play', 'Player console'],
-    ['/spectate', 'spectate', 'Spectator view'],
+    ['/spectate?code=ABC123', 'spectate', 'Spectator'],
   ])('%s shows the %s view', async (path, view, heading) => {
     const { html } = await renderAt(path);
     expect(html).toContain(`data-view="${view}"`);

@@ -88,6 +88,18 @@ export interface MapStageProps {
   vision?: StageVision;
   /** The page's plugin registry unless given. */
   registry?: PluginRegistry;
+  /** For a view that moves the camera itself (a television following the table); null when the stage goes. */
+  cameraControl?: (control: StageCameraControl | null) => void;
+  /** The viewer moved the camera by hand (wheel, drag, pinch). */
+  onCameraInput?: () => void;
+}
+
+/** The stage's camera as a view that steers it sees it. */
+export interface StageCameraControl {
+  get(): Camera;
+  set(camera: Camera): void;
+  /** The stage's measured size; null before it was measured. */
+  container(): Size | null;
 }
 
 
@@ -191,6 +203,17 @@ export function MapStage(props: MapStageProps) {
     return () => observer.disconnect();
   }, []);
 
+  const measured = useRef<Size | null>(null);
+  useLayoutEffect(() => {
+    measured.current = size;
+  }, [size]);
+  const { cameraControl } = props;
+  useEffect(() => {
+    if (!cameraControl) return;
+    cameraControl({ get: () => cameraStore.get(), set: applyCamera, container: () => measured.current });
+    return () => cameraControl(null);
+  }, [cameraControl, applyCamera, cameraStore]);
+
   const fitted = useRef<string | null>(null);
   useEffect(() => {
     if (!fitToMap || !size || !mapUrl || !scene.mapWidth || !scene.mapHeight || fitted.current === mapUrl) return;
@@ -204,9 +227,9 @@ export function MapStage(props: MapStageProps) {
   }, [centerOnMapPoint, size, applyCamera, cameraStore]);
 
   // ---- input: handlers registered once; they read the latest inputs through a reference
-  const latest = useRef({ scene, view, role, capabilities, onIntent: props.onIntent, grid, activeTool, registry });
+  const latest = useRef({ scene, view, role, capabilities, onIntent: props.onIntent, onCameraInput: props.onCameraInput, grid, activeTool, registry });
   useLayoutEffect(() => {
-    latest.current = { scene, view, role, capabilities, onIntent: props.onIntent, grid, activeTool, registry };
+    latest.current = { scene, view, role, capabilities, onIntent: props.onIntent, onCameraInput: props.onCameraInput, grid, activeTool, registry };
   });
 
   const dispatch = useCallback(
@@ -235,7 +258,10 @@ export function MapStage(props: MapStageProps) {
       };
       const out = step(toolStore.get(), event, ctx);
       toolStore.set(out.state);
-      if (out.camera) applyCamera(out.camera);
+      if (out.camera) {
+        applyCamera(out.camera);
+        latest.current.onCameraInput?.();
+      }
       for (const intent of out.intents) {
         if (!may(intent.type)) continue;
         onIntent(intent.type === 'addLight' ? { ...intent, light: { ...intent.light, spreadAngle: v.lightSpread } } : intent);
@@ -268,6 +294,7 @@ export function MapStage(props: MapStageProps) {
     const onWheel = (e: WheelEvent) => {
       e.preventDefault();
       applyCamera(wheelZoom(cameraStore.get(), at(e), e.deltaY));
+      latest.current.onCameraInput?.();
     };
     const touches = (list: TouchList) => Array.from(list, (t) => at(t));
     const onTouchStart = (e: TouchEvent) => dispatch({ type: 'touchstart', touches: touches(e.touches) });

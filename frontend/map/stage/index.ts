@@ -1,5 +1,5 @@
 // The map stage and what is exported with it.
-export { MapStage, type MapStageProps, type OverlayContext, type StageVision } from './MapStage';
+export { MapStage, type MapStageProps, type OverlayContext, type StageCameraControl, type StageVision } from './MapStage';
 export { ToolPalette, type ToolPaletteProps } from './ToolPalette';
 export { TOKEN_SIZE_TABLE, MARKER_KINDS } from '../model/records';
 export { wallSegments, doorSegments } from '../geometry/segments';
