@@ -91,11 +91,15 @@ describe('known languages over HTTP', () => {
 });
 
 describe('server version', () => {
-  it('answers the package version and the local network name, without a multicast responder', async (t) => {
+  it('answers the package version and the local network name and addresses, without a multicast responder', async (t) => {
     const game = await startGame(t);
     const { version } = JSON.parse(readFileSync(path.resolve(import.meta.dirname, '../package.json'), 'utf8'));
     const res = await send(game.base, 'GET', '/api/version');
-    assert.deepEqual(res, { status: 200, body: { version, mdnsName: os.hostname(), mdnsHost: `${os.hostname()}.local` } });
+    const lanAddresses = Object.values(os.networkInterfaces())
+      .flat()
+      .filter((i) => i.family === 'IPv4' && !i.internal && !i.address.startsWith('169.254.'))
+      .map((i) => i.address);
+    assert.deepEqual(res, { status: 200, body: { version, mdnsName: os.hostname(), mdnsHost: `${os.hostname()}.local`, lanAddresses } });
   });
 });
 

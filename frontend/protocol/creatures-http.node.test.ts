@@ -112,12 +112,15 @@ describe('language and version requests', () => {
     expect(await addLanguage('A, B', { origin })).toMatchObject({ ok: false, error: `HTTP 400 ${body.slice(0, 120)}` });
   });
 
-  it('reads the version and the local network name', async () => {
-    server.answer = json(200, { version: '1.9.20', mdnsName: 'table', mdnsHost: 'table.local' });
+  it('reads the version and the local network name and addresses', async () => {
+    server.answer = json(200, { version: '1.9.20', mdnsName: 'table', mdnsHost: 'table.local', lanAddresses: ['192.168.1.20', 7, ''] });
     expect(await getServerVersion({ origin })).toEqual({
       ok: true,
       status: 200,
-      data: { version: '1.9.20', mdnsName: 'table', mdnsHost: 'table.local' },
+      data: { version: '1.9.20', mdnsName: 'table', mdnsHost: 'table.local', lanAddresses: ['192.168.1.20'] },
     });
+    // An older server says nothing of its addresses.
+    server.answer = json(200, { version: '1.9.19', mdnsName: 'table', mdnsHost: 'table.local' });
+    expect(await getServerVersion({ origin })).toMatchObject({ ok: true, data: { lanAddresses: [] } });
   });
 });

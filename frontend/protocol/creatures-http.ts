@@ -258,6 +258,8 @@ export interface ServerVersion {
   /** The machine's host name, and that name + ".local", for an extra join address. */
   mdnsName: string;
   mdnsHost: string;
+  /** The machine's IPv4 addresses on its networks, for a join address a phone reaches without a name lookup. */
+  lanAddresses?: string[];
 }
 
 export async function getServerVersion(options: RequestOptions = {}): Promise<HttpResult<ServerVersion>> {
@@ -266,5 +268,10 @@ export async function getServerVersion(options: RequestOptions = {}): Promise<Ht
   const data = isPlainObject(result.data) ? result.data : {};
   if (typeof data.version !== 'string') return { ok: false, kind: 'invalid', status: result.status, error: `HTTP ${result.status}` };
   const text = (value: unknown) => (typeof value === 'string' ? value : '');
-  return { ok: true, status: result.status, data: { version: data.version, mdnsName: text(data.mdnsName), mdnsHost: text(data.mdnsHost) } };
+  const lanAddresses = Array.isArray(data.lanAddresses) ? data.lanAddresses.filter((a): a is string => typeof a === 'string' && a !== '') : [];
+  return {
+    ok: true,
+    status: result.status,
+    data: { version: data.version, mdnsName: text(data.mdnsName), mdnsHost: text(data.mdnsHost), lanAddresses },
+  };
 }

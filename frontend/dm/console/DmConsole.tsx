@@ -10,6 +10,7 @@ import { getSharedSocket } from '../../protocol/socket';
 import { useSlice } from '../../session';
 import { ConfirmDialog, ToastList, useToasts } from '../../ui';
 import '../../ui/ui.css';
+import { recordLoadErrors } from '../plugins/load-errors';
 import { ConsoleLayout } from './ConsoleLayout';
 import { DmConsoleContext, useDmConsole, type DmConsole as DmConsoleValue } from './context';
 import { startDmRuntime, type DmRuntime } from './runtime';
@@ -114,12 +115,15 @@ function ConsoleBody() {
   // Plugins load once the session is known, with the same context the panel's hosts hand them.
   useEffect(() => {
     if (sessionId === null) return;
-    void pluginLoader.loadPlugins({
-      sessionId,
-      role: 'dm',
-      socket: getSharedSocket(),
-      setPanelTab: (tab: string) => value.ui.dispatch({ type: 'tab', tab }),
-    });
+    void pluginLoader
+      .loadPlugins({
+        sessionId,
+        role: 'dm',
+        socket: getSharedSocket(),
+        setPanelTab: (tab: string) => value.ui.dispatch({ type: 'tab', tab }),
+      })
+      // The plugin manager shows each failure on its plugin's row.
+      .then((result) => recordLoadErrors(result.errors));
   }, [sessionId, value.ui]);
 
   if (status.phase === 'error') return <ErrorScreen message={status.message} onBack={() => navigate('/')} />;
