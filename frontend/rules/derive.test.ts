@@ -8,6 +8,7 @@ import {
   classResources,
   damageTypeTitleCase,
   damageWithModifier,
+  hitDiceLeft,
   hitDicePool,
   hitDicePoolText,
   initiativeText,
@@ -17,6 +18,7 @@ import {
   signed,
   skillTotal,
   spellcastingNumbers,
+  weaponAbilityModifier,
   weaponAttackBonus,
 } from './derive';
 import type { ClassResource } from './catalogue/class-features';
@@ -99,6 +101,15 @@ describe('spellcasting and weapons', () => {
   });
 
   it.each([
+    [{ attack_stat: 'DEX' }, { dexterity: 16 }, 3],
+    [{ attack_stat: 'LUCK' }, { strength: 8, dexterity: 16 }, -1],
+    [{}, { strength: 0 }, 0],
+    [{ attack_stat: 'WIS' }, {}, 0],
+  ] as Array<[InventoryItem, CreatureLike, number]>)('weapon ability modifier of %j on %j', (item, creature, modifier) => {
+    expect(weaponAbilityModifier(creature, item)).toBe(modifier);
+  });
+
+  it.each([
     ['1d8+3', 3, '1d8+6'],
     ['1d8', -1, '1d8-1'],
     ['2d6 - 2', 2, '2d6'],
@@ -176,6 +187,20 @@ describe('hit dice pool', () => {
 
   it('is nothing for a creature that is not a player character', () => {
     expect(hitDicePool({ char_class: 'Fighter', char_level: 3 })).toBeNull();
+    expect(hitDiceLeft({ char_class: 'Fighter', char_level: 3 })).toBeNull();
+  });
+
+  it.each([
+    ['2 of 5 d10 spent', { d10: 2 }, [[5, 2, 3]]],
+    ['more spent than held is clamped', { d10: 9, d6: '1' }, [[5, 5, 0], [2, 1, 1]]],
+    ['negative and unreadable counts are none', { d10: -3, d6: 'x' }, [[5, 0, 5], [2, 0, 2]]],
+    ['sizes outside the pool are ignored', { d12: 4 }, [[5, 0, 5]]],
+  ] as Array<[string, Record<string, unknown>, Array<[number, number, number]>]>)('hit dice left: %s', (_name, spent, rows) => {
+    const left = hitDiceLeft({
+      is_player_character: true, char_class: 'Fighter', char_level: 5, hit_dice_used_by_type: spent as Record<string, number>,
+      multiclasses: rows.length > 1 ? [{ id: 'mc', class: 'Wizard', subclass: '', level: 2, class_state: {} }] : [],
+    });
+    expect(left?.map((e) => [e.qty, e.used, e.available])).toEqual(rows);
   });
 });
 

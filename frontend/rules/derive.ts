@@ -131,14 +131,22 @@ export function weaponAttackBonus(
   item: InventoryItem,
   options: { zeroProficiencyAsTwo?: boolean } = {},
 ): number {
-  const stat = typeof item.attack_stat === 'string' && isAbilityCode(item.attack_stat) ? item.attack_stat : 'STR';
-  const score = toFiniteNumber(creature[ABILITY_FIELD[stat]]);
   const pb = proficiencyBonus(creature);
   return (
-    abilityModifier(score === 0 ? 10 : score) +
+    weaponAbilityModifier(creature, item) +
     (pb === 0 && options.zeroProficiencyAsTwo ? 2 : pb) +
     (toFiniteNumber(item.attack_bonus_misc) ?? 0)
   );
+}
+
+/**
+ * The modifier of a weapon's attack ability (unknown abilities count as STR,
+ * a score of 0 as 10): what its attack and its damage text fold in.
+ */
+export function weaponAbilityModifier(creature: CreatureLike, item: InventoryItem): number {
+  const stat = typeof item.attack_stat === 'string' && isAbilityCode(item.attack_stat) ? item.attack_stat : 'STR';
+  const score = toFiniteNumber(creature[ABILITY_FIELD[stat]]);
+  return abilityModifier(score === 0 ? 10 : score);
 }
 
 const TRAILING_BONUS = /^(.*?)\s*([+-])\s*(\d+)\s*$/;
@@ -354,6 +362,23 @@ export function hitDicePool(creature: CreatureLike): HitDicePoolEntry[] | null {
     if (isPlainObject(entry) && typeof entry.class === 'string' && entry.class.trim() !== '') add(entry.class.trim(), entry.level);
   }
   return HIT_DIE_ORDER.filter((die) => counts.has(die)).map((type) => ({ type, qty: counts.get(type)! }));
+}
+
+export interface HitDiceLeft extends HitDicePoolEntry {
+  /** Spent dice of this size, clamped to 0..qty. */
+  used: number;
+  available: number;
+}
+
+/** Each pool entry with what `hit_dice_used_by_type` has spent of it; null for a non-player creature. */
+export function hitDiceLeft(creature: CreatureLike): HitDiceLeft[] | null {
+  const pool = hitDicePool(creature);
+  if (!pool) return null;
+  const spent = isPlainObject(creature.hit_dice_used_by_type) ? creature.hit_dice_used_by_type : {};
+  return pool.map((entry) => {
+    const used = Math.min(entry.qty, Math.max(0, Math.floor(toFiniteNumber(spent[entry.type]) ?? 0)));
+    return { ...entry, used, available: entry.qty - used };
+  });
 }
 
 /** "3d10 + 2d6". */
