@@ -9,6 +9,9 @@ export interface CharacterSummary {
   hit_points: number | string;
   armor_class: number | string;
   image_path: string | null;
+  /** Present when the server sent them: the player console's token takes them. */
+  max_hp?: string;
+  size?: string;
 }
 
 /** The player's characters, or null when the request failed. */
@@ -27,6 +30,8 @@ export async function fetchPlayerCharacters(playerName: string): Promise<Charact
         hit_points: text(row.hit_points),
         armor_class: text(row.armor_class),
         image_path: typeof row.image_path === 'string' && row.image_path !== '' ? row.image_path : null,
+        ...(row.max_hp !== undefined && row.max_hp !== null && { max_hp: text(row.max_hp) }),
+        ...(typeof row.size === 'string' && row.size !== '' && { size: row.size }),
       },
     ];
   });

@@ -4,6 +4,7 @@
 // through `session.commands`, character saves through `saveCharacter`.
 import { createContext, useContext } from 'react';
 import type { Session } from '../../session';
+import type { StageScene } from '../../map/stage/scene';
 import type { CreatureRecord } from '../../rules/creature';
 import type { ReadableStore } from '../../shared/store';
 import type { ToastKind } from '../../ui';
@@ -33,6 +34,8 @@ export interface PlayerConsole {
   saveCharacter(fields: Readonly<Record<string, unknown>>, failureLog: string): Promise<boolean>;
   /** A short notice in the corner. */
   notify(text: string, kind?: ToastKind): void;
+  /** What the map stage draws: the map the player is shown, with its records. */
+  scene: ReadableStore<StageScene>;
 }
 
 export const PlayerConsoleContext = createContext<PlayerConsole | null>(null);

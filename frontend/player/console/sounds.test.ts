@@ -95,7 +95,7 @@ describe('sounds', () => {
       [true, false],
     ]);
     expect(player.playing()).toBe(2);
-    sources[0]!.onended?.();
+    sources[0]!.onended?.(new Event('ended'));
     expect(player.playing()).toBe(1);
     player.stopSounds();
     expect(player.playing()).toBe(0);

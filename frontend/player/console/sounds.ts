@@ -22,7 +22,7 @@ export interface GainNodeLike extends AudioNodeLike {
 export interface BufferSourceLike extends AudioNodeLike {
   buffer: unknown;
   loop: boolean;
-  onended: (() => void) | null;
+  onended: ((ev: Event) => void) | null;
   start(): void;
   stop(when?: number): void;
 }

@@ -1,0 +1,4 @@
+// The character tools, rendered over the map once they are part of the build.
+import type { ComponentType } from 'react';
+
+export const PLAYER_TOOLS: ComponentType | null = null;
