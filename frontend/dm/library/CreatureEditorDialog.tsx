@@ -20,7 +20,7 @@ export interface CreatureEditorDialogProps {
 
 export function CreatureEditorDialog({ editor, onSaved, onClose, onRoll }: CreatureEditorDialogProps) {
   const form = useRef<CreatureFormHandle>(null);
-  const creature = editor.mode === 'edit' ? editor.creature : undefined;
+  const creature = editor.mode === 'edit' ? editor.creature : editor.generated;
   return (
     <Modal title={editorTitle(editor)} width={880} onClose={() => (form.current ? form.current.cancel() : onClose())}>
       <div className="dm-library-editor">

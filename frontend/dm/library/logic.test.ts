@@ -1,6 +1,19 @@
 import { describe, expect, it } from 'vitest';
-import { newCreatureRecord } from '../../rules/creature';
-import { editorTitle, kindLine, listQuery, vitalsLine } from './logic';
+import { newCreatureRecord, type CreatureRecord } from '../../rules/creature';
+import {
+  NO_ADVANCED,
+  anyAdvanced,
+  creatureQuery,
+  editorTitle,
+  exportButtonLabel,
+  kindLine,
+  listQuery,
+  passesAdvanced,
+  readInventory,
+  sizeBadge,
+  typeChoices,
+  vitalsLine,
+} from './logic';
 
 describe('library rows', () => {
   it.each([
@@ -34,5 +47,67 @@ describe('library editor and search', () => {
     [' gob ', { search: 'gob' }],
   ])('search %j asks with %j', (text, query) => {
     expect(listQuery(text)).toEqual(query);
+  });
+});
+
+describe('library filters', () => {
+  const c = (fields: Partial<CreatureRecord>): CreatureRecord => ({ ...newCreatureRecord(), ...fields });
+  const wolf = c({ name: 'Wolf', size: 'medium', challenge_rating: '1/4', creature_type: 'Beast' });
+  const ogre = c({ name: 'Ogre', size: 'Large', challenge_rating: '2', creature_type: ' Giant ' });
+  const lich = c({ name: 'Lich', size: 'medium', challenge_rating: '21', creature_type: 'Undead' });
+  const hero = c({ name: 'Hero', is_player_character: true, creature_type: 'Humanoid' });
+  const all = [wolf, ogre, lich, hero];
+
+  it.each([
+    ['nothing set', NO_ADVANCED, ['Wolf', 'Ogre', 'Lich', 'Hero']],
+    ['size, stored in any case', { ...NO_ADVANCED, size: 'large' }, ['Ogre']],
+    ['challenge rating as text', { ...NO_ADVANCED, cr: '1/4' }, ['Wolf']],
+    ['type, trimmed', { ...NO_ADVANCED, type: 'Giant' }, ['Ogre']],
+    ['all three together', { size: 'medium', cr: '21', type: 'Undead' }, ['Lich']],
+    ['a combination nobody has', { size: 'medium', cr: '2', type: '' }, []],
+  ])('%s', (_, filters, names) => {
+    expect(all.filter((x) => passesAdvanced(x, filters)).map((x) => x.name)).toEqual(names);
+    expect(anyAdvanced(filters)).toBe(filters !== NO_ADVANCED);
+  });
+
+  it('offers the monsters’ distinct types, sorted, without the characters’', () => {
+    expect(typeChoices([...all, c({ creature_type: 'Beast' }), c({ creature_type: '  ' })])).toEqual(['Beast', 'Giant', 'Undead']);
+  });
+
+  it.each([
+    ['', 'all', {}],
+    [' ogre ', 'all', { search: 'ogre' }],
+    ['', 'monsters', { filter: 'monsters' }],
+    ['x', 'characters', { search: 'x', filter: 'characters' }],
+  ] as const)('search %j and kind %s ask with %j', (search, kind, query) => {
+    expect(creatureQuery(search, kind)).toEqual(query);
+  });
+
+  it.each([
+    ['tiny', 'T', '#a855f7'],
+    ['Gargantuan', 'G', '#ef4444'],
+    ['enormous', 'M', '#22c55e'],
+    [undefined, 'M', '#22c55e'],
+  ])('size %s shows %s', (size, letter, colour) => {
+    expect(sizeBadge(size)).toEqual({ letter, colour });
+  });
+
+  it('says token or tokens on the export button', () => {
+    expect(exportButtonLabel(1)).toBe('Export 1 Token');
+    expect(exportButtonLabel(4)).toBe('Export 4 Tokens');
+  });
+
+  it.each([
+    [[{ name: 'Rope' }], 1],
+    ['[{"name":"Rope"},{"name":"Torch"}]', 2],
+    ['[broken', 0],
+    ['Rope, Torch', 0],
+    [null, 0],
+  ])('inventory %j has %s items', (value, n) => {
+    expect(readInventory(value)).toHaveLength(n);
+  });
+
+  it('names a generated creature’s editor', () => {
+    expect(editorTitle({ mode: 'create', generated: { name: 'Cinder Imp' } })).toBe('AI Generated: Cinder Imp');
   });
 });

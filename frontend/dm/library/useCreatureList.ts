@@ -1,10 +1,10 @@
-// The DM's creatures as the server lists them for the search text: asked at
-// once on opening and on reload, 300 ms after the last keystroke otherwise. A
+// The DM's creatures as the server lists them for the search text and kind:
+// asked at once on opening, on a kind change and on reload, 300 ms after the last keystroke otherwise. A
 // failed load keeps the list shown; an answer to an older search is dropped.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listCreatures } from '../../protocol/creatures-http';
 import type { CreatureRecord } from '../../rules/creature';
-import { SEARCH_WAIT_MS, listQuery } from './logic';
+import { SEARCH_WAIT_MS, creatureQuery, type CreatureKind } from './logic';
 
 export interface CreatureList {
   /** Null until the first answer. */
@@ -14,7 +14,7 @@ export interface CreatureList {
   reload(): void;
 }
 
-export function useCreatureList(search: string): CreatureList {
+export function useCreatureList(search: string, kind: CreatureKind = 'all'): CreatureList {
   const [creatures, setCreatures] = useState<CreatureRecord[] | null>(null);
   const [loading, setLoading] = useState(true);
   const [round, setRound] = useState(0);
@@ -27,7 +27,7 @@ export function useCreatureList(search: string): CreatureList {
     const timer = setTimeout(() => {
       asked.current = search;
       setLoading(true);
-      void listCreatures(listQuery(search), { signal: controller.signal }).then((result) => {
+      void listCreatures(creatureQuery(search, kind), { signal: controller.signal }).then((result) => {
         if (controller.signal.aborted) return;
         setLoading(false);
         if (result.ok) setCreatures(result.data);
@@ -38,7 +38,7 @@ export function useCreatureList(search: string): CreatureList {
       clearTimeout(timer);
       controller.abort();
     };
-  }, [search, round]);
+  }, [search, kind, round]);
 
   const reload = useCallback(() => setRound((n) => n + 1), []);
   return { creatures, loading, reload };
