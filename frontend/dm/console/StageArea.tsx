@@ -1,8 +1,9 @@
 // The map stage with the tool palette, the placement banners and the
 // empty-map hint. Stage intents go to the console's own answer first
 // (selections, editors, placements), then to the commands.
-import { useCallback, useMemo } from 'react';
-import { DEFAULT_VIEW, MapStage, ToolPalette, type StageIntent, type StageView } from '../../map/stage';
+import { useCallback, useMemo, useState } from 'react';
+import { DEFAULT_VIEW, MapStage, ToolPalette, type StageCameraControl, type StageIntent, type StageView } from '../../map/stage';
+import { TvAreaOverlay } from '../tv-camera';
 import { capabilitiesOf, deriveStore, stageSceneSelector, useSlice } from '../../session';
 import { sliceMemo, shallowEqual } from '../../shared/store';
 import { markerIcon, markerTypeLabel } from '../marker-types';
@@ -39,6 +40,8 @@ export function StageArea() {
   const placement = useSlice(ui, (s) => s.placement);
   const hasMap = useSlice(session.store, hasMapImage);
   const centreOn = useSlice(ui, (s) => s.centreOn);
+  // The TV's rectangle is drawn in the stage's camera.
+  const [stageCamera, setStageCamera] = useState<StageCameraControl | null>(null);
 
   const onIntent = useCallback(
     (intent: StageIntent) => {
@@ -64,7 +67,9 @@ export function StageArea() {
         onIntent={onIntent}
         fitToMap
         centerOnMapPoint={centreOn}
+        cameraControl={setStageCamera}
       />
+      <TvAreaOverlay camera={stageCamera} />
       <ToolPalette
         activeTool={view.tool}
         onToolChange={(tool) => ui.dispatch({ type: 'tool', tool })}

@@ -10,6 +10,8 @@ import { ComingSoon } from './ComingSoon';
 import { useDmConsole } from './context';
 import { DiceLog } from './dice';
 import { WhisperPopoverBody } from './WhisperForm';
+import { SoundBoard, SoundPlayback } from '../sounds';
+import { TvCameraControl } from '../tv-camera';
 import type { PopoverId } from './ui-state';
 import { useRenderCount } from '../../ui/render-count';
 
@@ -62,6 +64,7 @@ export function TopBar() {
         >
           Sounds
         </button>
+        <TvCameraControl />
         <button type="button" ref={diceAnchor} className="dm-bar-button" aria-expanded={popover === 'dice'} onClick={() => toggle('dice')}>
           Dice
         </button>
@@ -89,9 +92,10 @@ export function TopBar() {
       )}
       {popover === 'sounds' && (
         <Popover label="Sounds" onClose={close} anchor={soundsAnchor} style={POPOVER_AT}>
-          <ComingSoon what="The sound board" />
+          <SoundBoard onClose={close} />
         </Popover>
       )}
+      <SoundPlayback />
       {popover === 'whisper' && (
         <Popover label="Whisper" onClose={close} anchor={whisperAnchor} style={POPOVER_AT}>
           <WhisperPopoverBody onClose={close} />

@@ -1,0 +1,2 @@
+export { SoundBoard } from './SoundBoard';
+export { SoundPlayback } from './SoundPlayback';

@@ -1,0 +1,2 @@
+export { TvCameraControl } from './TvCameraControl';
+export { TvAreaOverlay } from './TvAreaOverlay';
