@@ -42,8 +42,8 @@ describe('tokens of library creatures', () => {
     assert.deepEqual([switched.name, switched.max_hp, switched.size, switched.creature_image], ['Ana the Second', 12, 'medium', other.image_path]);
   });
 
-  it("ask the owning player for a concentration save when their concentrating character's token loses hit points", async (t) => {
-    const { game, sessionId, dm, ana, bo } = await table(t);
+  it("ask the owning player and the DM for a concentration save when their concentrating character's token loses hit points", async (t) => {
+    const { game, sessionId, dm, ana, bo, tv } = await table(t);
     seedMap(game.db, sessionId, []);
     const hero = await storeCreature(game, {
       name: 'Ana the Bold',
@@ -60,9 +60,13 @@ describe('tokens of library creatures', () => {
 
     const boHeard = recorder(bo.socket);
     const anaHeard = recorder(ana.socket);
+    const dmHeard = recorder(dm.socket);
+    const tvHeard = recorder(tv.socket);
     const check = nextEvent(ana.socket, 'concentration_check');
+    const dmCheck = nextEvent(dm.socket, 'concentration_check');
     dm.socket.emit('update_token_hp', { tokenId, currentHp: 8 });
     assert.deepEqual(await check, { tokenId, damage: 22, spellName: 'Bless', dc: 11, conSaveBonus: 5 });
+    assert.deepEqual(await dmCheck, { tokenId, damage: 22, spellName: 'Bless', dc: 11, conSaveBonus: 5 });
     // Without a proficient save the bonus is the Constitution modifier.
     game.db.prepare("UPDATE creatures SET data = json_set(data, '$.save_con', json('null')) WHERE id = ?").run(hero.id);
     const unskilled = nextEvent(ana.socket, 'concentration_check');
@@ -77,6 +81,24 @@ describe('tokens of library creatures', () => {
     await last;
     await settle(100);
     assert.equal(anaHeard.filter((e) => e.event === 'concentration_check').length, 2);
+    assert.equal(dmHeard.filter((e) => e.event === 'concentration_check').length, 2);
     assert.deepEqual(boHeard.filter((e) => e.event === 'concentration_check'), []);
+    assert.deepEqual(tvHeard.filter((e) => e.event === 'concentration_check'), []);
+  });
+
+  it('ask only the DM when a concentrating monster loses hit points', async (t) => {
+    const { game, sessionId, dm, ana, tv } = await table(t);
+    const { mapId } = seedMap(game.db, sessionId, []);
+    const mage = await storeCreature(game, { name: 'Cult Mage', hit_points: 40, constitution: 12, concentrating_on: 'Hold Person' });
+    const added = nextEvent(dm.socket, 'token_added');
+    dm.socket.emit('add_token', { sessionId, mapId, creatureId: mage.id, gridCol: 1, gridRow: 1 });
+    const { token } = await added;
+    const heard = [recorder(ana.socket), recorder(tv.socket)];
+    const check = nextEvent(dm.socket, 'concentration_check');
+    dm.socket.emit('update_token_hp', { tokenId: token.id, currentHp: 11 });
+    assert.deepEqual(await check, { tokenId: token.id, damage: 29, spellName: 'Hold Person', dc: 14, conSaveBonus: 1 });
+    await nextEvent(ana.socket, 'token_hp_changed', ({ currentHp }) => currentHp === 11);
+    await settle(100);
+    for (const seen of heard) assert.deepEqual(seen.filter((e) => e.event === 'concentration_check'), []);
   });
 });

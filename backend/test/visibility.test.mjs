@@ -29,7 +29,9 @@ const DM_ONLY_EVENTS = new Set([
 ]);
 // Events for the DM and the television only.
 const SCREEN_EVENTS = new Set(['tv_camera_changed']);
-const PLAYER_ONLY_EVENTS = new Set(['whisper_received', 'handout_received', 'treasure_received', 'currency_received', 'concentration_check', 'player_token_ready']);
+const PLAYER_ONLY_EVENTS = new Set(['whisper_received', 'handout_received', 'treasure_received', 'currency_received', 'player_token_ready']);
+// Events for the DM and players, never the television.
+const TABLE_EVENTS = new Set(['concentration_check']);
 
 /** Connects and joins with the socket's whole traffic recorded from before the join. */
 async function recordedJoin(game, code, role, name, dmPassword) {
@@ -238,6 +240,7 @@ function leaks(recording, viewer, secretTokens, secretPieces) {
     if (DM_ONLY_EVENTS.has(event)) leak(event, 'is the DM’s');
     if (viewer.role !== 'player' && PLAYER_ONLY_EVENTS.has(event)) leak(event, 'is a player’s');
     if (viewer.role === 'player' && SCREEN_EVENTS.has(event)) leak(event, 'is the television’s');
+    if (viewer.role === 'spectator' && TABLE_EVENTS.has(event)) leak(event, 'is not for the television');
     if (viewer.role === 'player' && event === 'session_joined' && 'tvCamera' in payload.state) leak(event, 'tells where the television looks');
     if (event === 'session_code_changed' && payload?.newCode !== undefined) leak(event, 'tells the new code');
     const state = event === 'session_joined' ? payload.state : event === 'map_changed' ? payload : undefined;

@@ -121,7 +121,8 @@ export const EVENT_AUDIENCE: { readonly [E in ServerEventName]: EventRule<E> } =
   handout_received: { roles: PLAYERS },
   treasure_received: { roles: PLAYERS },
   currency_received: { roles: PLAYERS },
-  concentration_check: { roles: PLAYERS },
+  // The owner of the concentrating creature's token, and the DM.
+  concentration_check: { roles: DM_PLAYERS },
   play_sound: { roles: ALL },
   stop_sounds: { roles: ALL },
   play_ambient: { roles: ALL },

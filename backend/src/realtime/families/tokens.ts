@@ -15,7 +15,7 @@ import { currentMapId } from '../../store/sessions';
 import { concentrationCheck } from '../concentration';
 import type { ServerEventName, ServerEventPayload } from '../../../../frontend/protocol/events';
 import type { Row } from '../../store/elements';
-import { toMap, toPlayer, toSender, type Binding, type Emit, type EventArgs, type Handler, type Outgoing } from '../types';
+import { toDm, toMap, toPlayer, toSender, type Binding, type Emit, type EventArgs, type Handler, type Outgoing } from '../types';
 import { actingToken, sessionMap, targetMap, usableCreature } from './scope';
 
 /** A token event to everyone who shows its map and may see the token. */
@@ -80,7 +80,7 @@ export const updateTokenHp: Handler<'update_token_hp'> = {
     const out: Outgoing[] = [aboutToken(updated, 'token_hp_changed', { tokenId, currentHp })];
     const creature = token.creature_id === null ? undefined : creatureById(db, token.creature_id);
     const check =
-      creature && token.player_name
+      creature
         ? concentrationCheck({
             tokenId,
             hitPointsBefore: token.current_hp,
@@ -90,7 +90,11 @@ export const updateTokenHp: Handler<'update_token_hp'> = {
             conSaveBonus: toFiniteNumber(creature.save_con) ?? abilityModifierOf(creature, 'CON'),
           })
         : undefined;
-    if (check) out.push(toPlayer(token.player_name, 'concentration_check', check));
+    // The DM rolls for monsters and watches the players' saves; the owner rolls their own.
+    if (check) {
+      out.push(toDm('concentration_check', check));
+      if (token.player_name) out.push(toPlayer(token.player_name, 'concentration_check', check));
+    }
     return out;
   },
 };
