@@ -17,3 +17,4 @@ export * from './vision';
 export * from './seen';
 export * from './water';
 export * from './reveal';
+export * from './explain';
