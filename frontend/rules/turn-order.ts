@@ -38,3 +38,63 @@ export function nextTurn(combatTurn: number, count: number): number {
   const turn = Number.isFinite(combatTurn) ? Math.trunc(combatTurn) : 0;
   return (((turn + 1) % n) + n) % n;
 }
+
+/** The turn index one step back; a count of 0 counts as 1. */
+export function previousTurn(combatTurn: number, count: number): number {
+  const n = Number.isFinite(count) && count >= 1 ? Math.trunc(count) : 1;
+  const turn = Number.isFinite(combatTurn) ? Math.trunc(combatTurn) : 0;
+  return (((turn - 1) % n) + n) % n;
+}
+
+/** The fields that tell a fallen combatant. */
+interface Fallen {
+  is_dead?: unknown;
+  is_player?: unknown;
+  current_hp?: unknown;
+  max_hp?: unknown;
+}
+
+/**
+ * A combatant whose turn is skipped: one marked dead, or a monster at 0 hit
+ * points. A character at 0 still takes turns (death saves).
+ */
+export function isFallen(token: Fallen): boolean {
+  if (toBoolean(token.is_dead) === true) return true;
+  if (toBoolean(token.is_player) === true) return false;
+  const max = toFiniteNumber(token.max_hp) ?? 0;
+  return max > 0 && (toFiniteNumber(token.current_hp) ?? 0) <= 0;
+}
+
+export interface TurnStep {
+  /** The index to send. */
+  turn: number;
+  /** Whether the step went past the end of the order (forward) or its start (back). */
+  wrapped: boolean;
+}
+
+/**
+ * One step forward or back through `order`, passing over fallen combatants
+ * unless every one has fallen (then it is a plain step).
+ */
+export function stepTurn<T extends Fallen>(order: readonly T[], combatTurn: number, direction: 1 | -1): TurnStep {
+  const n = order.length;
+  if (n === 0) return { turn: 0, wrapped: false };
+  const start = Number.isFinite(combatTurn) ? (((Math.trunc(combatTurn) % n) + n) % n) : 0;
+  const anyStanding = order.some((t) => !isFallen(t));
+  let index = start;
+  let wrapped = false;
+  for (let i = 0; i < n; i++) {
+    const next = index + direction;
+    if (next >= n || next < 0) wrapped = true;
+    index = ((next % n) + n) % n;
+    if (!anyStanding || !isFallen(order[index]!)) break;
+  }
+  return { turn: index, wrapped };
+}
+
+/** The round after a step: passing the end of the order begins the next round, going back past its start the one before. */
+export function roundAfter(round: number, step: TurnStep, direction: 1 | -1): number {
+  const current = Number.isFinite(round) && round >= 1 ? Math.trunc(round) : 1;
+  if (!step.wrapped) return current;
+  return direction === 1 ? current + 1 : Math.max(1, current - 1);
+}
