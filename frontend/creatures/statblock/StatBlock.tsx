@@ -1,6 +1,6 @@
 // A creature record in the printed-manual style, for monsters and player
 // characters. Read-only: it offers no roll buttons.
-import { Fragment, useMemo } from 'react';
+import { Fragment, useMemo, useState } from 'react';
 import type { CreatureRecord, SpellEntry } from '../../rules/creature';
 import { statBlockView, type StatLine, type TraitSection } from './lines';
 import { SpellCard } from './SpellCard';
@@ -25,7 +25,7 @@ function Line({ line }: { line: StatLine }) {
 
 function Traits({ section }: { section: TraitSection }) {
   return (
-    <section className="sb-section">
+    <section className="sb-section print-section">
       {section.title && <h3 className="sb-title">{section.title}</h3>}
       {section.intro && <p className="sb-trait">{section.intro}</p>}
       {section.entries.map((entry, i) => (
@@ -46,13 +46,20 @@ function spellKey(spell: SpellEntry, i: number): string {
   return typeof spell.id === 'number' ? `id-${spell.id}` : `at-${i}`;
 }
 
+function Portrait({ src }: { src: string }) {
+  // A portrait whose file is gone leaves no broken-image mark on the page.
+  const [failed, setFailed] = useState(false);
+  if (failed) return null;
+  return <img className="sb-portrait portrait" src={src} alt="" onError={() => setFailed(true)} />;
+}
+
 export function StatBlock({ creature, className }: StatBlockProps) {
   const view = useMemo(() => (creature ? statBlockView(creature) : null), [creature]);
   if (!view) return null;
   return (
-    <article className={className ? `sb ${className}` : 'sb'}>
-      {view.portrait && <img className="sb-portrait" src={view.portrait} alt="" />}
-      <section className="sb-section sb-heading">
+    <article className={className ? `sb stat-block ${className}` : 'sb stat-block'}>
+      {view.portrait && <Portrait key={view.portrait} src={view.portrait} />}
+      <section className="sb-section print-section sb-heading">
         <h2 className="sb-name">{view.name}</h2>
         {view.typeLine !== '' && (
           <p className="sb-type">
@@ -63,13 +70,13 @@ export function StatBlock({ creature, className }: StatBlockProps) {
         {view.levelLine !== '' && <p className="sb-class">{view.levelLine}</p>}
       </section>
       <hr className="sb-rule" />
-      <section className="sb-section">
+      <section className="sb-section print-section">
         {view.core.map((line) => (
           <Line key={line.label} line={line} />
         ))}
       </section>
       <hr className="sb-rule" />
-      <section className="sb-section sb-abilities">
+      <section className="sb-section print-section sb-abilities">
         {view.abilities.map((a) => (
           <div key={a.code} className="sb-ability">
             <div className="sb-ability-code">{a.code}</div>
@@ -81,7 +88,7 @@ export function StatBlock({ creature, className }: StatBlockProps) {
       </section>
       <hr className="sb-rule" />
       {view.details.length > 0 && (
-        <section className="sb-section">
+        <section className="sb-section print-section">
           {view.details.map((line) => (
             <Line key={line.label} line={line} />
           ))}
@@ -93,7 +100,7 @@ export function StatBlock({ creature, className }: StatBlockProps) {
         </Fragment>
       ))}
       {view.weapons.length > 0 && (
-        <section className="sb-section">
+        <section className="sb-section print-section">
           <h3 className="sb-title">Weapons</h3>
           {view.weapons.map((w, i) => (
             <div key={i} className="sb-weapon">
@@ -114,7 +121,7 @@ export function StatBlock({ creature, className }: StatBlockProps) {
         </section>
       )}
       {view.inventory && (
-        <section className="sb-section">
+        <section className="sb-section print-section">
           <h3 className="sb-title">Inventory</h3>
           {view.inventory.currency !== '' && (
             <p className="sb-line">
@@ -153,7 +160,7 @@ export function StatBlock({ creature, className }: StatBlockProps) {
         </section>
       )}
       {view.spellcasting && (
-        <section className="sb-section sb-spellcasting">
+        <section className="sb-section print-section sb-spellcasting">
           <h3 className="sb-title">Spellcasting</h3>
           {view.spellcasting.casting.map((line) => (
             <p key={line.ability} className="sb-line">
@@ -172,7 +179,7 @@ export function StatBlock({ creature, className }: StatBlockProps) {
                   </span>
                 )}
               </h4>
-              <div className="sb-spell-grid">
+              <div className="sb-spell-grid spell-grid">
                 {level.combat.map((spell, i) => (
                   <SpellCard key={spellKey(spell, i)} spell={spell} typeLabel="⚔ Combat" typeColor={COMBAT_COLOR} />
                 ))}
