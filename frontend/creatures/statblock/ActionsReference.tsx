@@ -1,5 +1,5 @@
 // The modal list of what a creature can do on its turn, in four foldable groups.
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { Modal } from '../../ui/Modal';
 import { ACTIONS_REFERENCE } from './actions';
 import './statblock.css';
@@ -9,6 +9,7 @@ export interface ActionsReferenceProps {
 }
 
 export function ActionsReference({ onClose }: ActionsReferenceProps) {
+  const id = useId();
   const [folded, setFolded] = useState<ReadonlySet<string>>(() => new Set());
   const toggle = (title: string) =>
     setFolded((current) => {
@@ -29,9 +30,9 @@ export function ActionsReference({ onClose }: ActionsReferenceProps) {
       }
     >
       <div className="ar">
-        {ACTIONS_REFERENCE.map((group) => {
+        {ACTIONS_REFERENCE.map((group, index) => {
           const open = !folded.has(group.title);
-          const bodyId = `ar-group-${group.title.replace(/\s+/g, '-').toLowerCase()}`;
+          const bodyId = `${id}-group-${index}`;
           return (
             <section key={group.title} className="ar-group">
               <button type="button" className="ar-group-head" aria-expanded={open} aria-controls={bodyId} onClick={() => toggle(group.title)}>

@@ -83,7 +83,7 @@ describe('heading and core lines', () => {
   it.each([
     ['walk, climb; a zero fly is left out', {}, '40 ft., climb 20 ft.'],
     ['every speed', { speed_walk: 30, speed_fly: 60, speed_swim: 30, speed_burrow: 10, speed_climb: 30 }, '30 ft., fly 60 ft., swim 30 ft., burrow 10 ft., climb 30 ft.'],
-    ['no walking speed', { speed_walk: 0, speed_climb: 0, speed_swim: '40' as unknown as number }, 'swim 40 ft.'],
+    ['no walking speed', { speed_walk: 0, speed_climb: 0, speed_swim: '40' as unknown as number }, '0 ft., swim 40 ft.'],
     ['none at all', { speed_walk: 0, speed_climb: 0 }, '—'],
   ] as Array<[string, CreatureLike, string]>)('Speed: %s', (_name, fields, text) => {
     expect(line(statBlockView({ ...ogre, ...fields }), 'Speed')).toBe(text);

@@ -189,15 +189,16 @@ const OTHER_SPEEDS = [
   ['climb', 'speed_climb'],
 ] as const;
 
+/** "40 ft., fly 80 ft."; a creature that only flies reads "0 ft., fly 30 ft." as in the printed books. */
 function speedText(c: CreatureLike): string {
-  const parts: string[] = [];
-  const walk = number(c.speed_walk) ?? 0;
-  if (walk !== 0) parts.push(`${walk} ft.`);
+  const others: string[] = [];
   for (const [name, field] of OTHER_SPEEDS) {
     const feet = number(c[field]) ?? 0;
-    if (feet !== 0) parts.push(`${name} ${feet} ft.`);
+    if (feet !== 0) others.push(`${name} ${feet} ft.`);
   }
-  return parts.length > 0 ? parts.join(', ') : '—';
+  const walk = number(c.speed_walk) ?? 0;
+  if (walk === 0 && others.length === 0) return '—';
+  return [`${walk} ft.`, ...others].join(', ');
 }
 
 const SENSE_NAMES: Readonly<Record<string, string>> = {
