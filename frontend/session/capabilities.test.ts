@@ -24,6 +24,7 @@ describe('capabilities', () => {
     ['intents', 'addWall', Y, N, N],
     ['intents', 'openMarker', Y, N, N],
     ['intents', 'moveTerrain', Y, N, N],
+    ['intents', 'inspect', N, Y, N],
     ['requests', 'join_session', Y, Y, Y],
     ['requests', 'move_token', Y, Y, N],
     ['requests', 'roll_dice', Y, Y, N],
@@ -41,9 +42,9 @@ describe('capabilities', () => {
     expect([may('dm'), may('player'), may('spectator')]).toEqual([dm, player, spectator]);
   });
 
-  it("gives the DM every tool and intent, and every request but the player's own", () => {
+  it("gives the DM every tool, every intent but asking why a spot is dark, and every request but the player's own", () => {
     expect([...CAPABILITIES.dm.tools]).toEqual([...TOOL_IDS]);
-    expect([...CAPABILITIES.dm.intents]).toEqual([...STAGE_INTENT_TYPES]);
+    expect(STAGE_INTENT_TYPES.filter((i) => !CAPABILITIES.dm.intents.has(i))).toEqual(['inspect']);
     expect(Object.values(ClientEvent).filter((e) => !CAPABILITIES.dm.requests.has(e))).toEqual([
       'set_token_light',
       'create_player_token',
@@ -51,9 +52,9 @@ describe('capabilities', () => {
     ]);
   });
 
-  it('lets a player use nothing the DM may not, except the requests for its own token and character', () => {
+  it('lets a player use nothing the DM may not, except the requests for its own token and character and asking why a spot is dark', () => {
     for (const tool of CAPABILITIES.player.tools) expect(CAPABILITIES.dm.tools.has(tool)).toBe(true);
-    for (const intent of CAPABILITIES.player.intents) expect(CAPABILITIES.dm.intents.has(intent)).toBe(true);
+    expect([...CAPABILITIES.player.intents].filter((i) => !CAPABILITIES.dm.intents.has(i))).toEqual(['inspect']);
   });
 });
 

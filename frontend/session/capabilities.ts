@@ -34,12 +34,15 @@ const PLAYER_REQUESTS: readonly ClientEventName[] = [
 ];
 
 const PLAYER_TOOLS: readonly ToolId[] = ['pan', 'move', 'ruler', 'cone', 'circle'];
-const PLAYER_INTENTS: readonly StageIntentType[] = ['moveToken', 'selectToken', 'tokenMenu', 'toggleDoor', 'measure'];
+const PLAYER_INTENTS: readonly StageIntentType[] = ['moveToken', 'selectToken', 'tokenMenu', 'toggleDoor', 'measure', 'inspect'];
+
+/** Intents only a player's console hears: the DM sees the whole map and has menus where a player asks why it is dark. */
+const PLAYER_ONLY_INTENTS: readonly StageIntentType[] = ['inspect'];
 
 export const CAPABILITIES: Readonly<Record<Role, Capabilities>> = Object.freeze({
   dm: {
     tools: new Set<ToolId>(TOOL_IDS),
-    intents: new Set<StageIntentType>(STAGE_INTENT_TYPES),
+    intents: new Set<StageIntentType>(STAGE_INTENT_TYPES.filter((type) => !PLAYER_ONLY_INTENTS.includes(type))),
     requests: new Set(ALL_REQUESTS.filter((name) => !PLAYER_ONLY.includes(name))),
   },
   player: {

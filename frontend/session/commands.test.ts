@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { StageIntent } from '../map/tools/intents';
 import { normaliseTerrainLibraryPiece } from '../map/model/records';
+import { mapPx } from '../map/geometry/units';
 import type { Role } from '../protocol/records';
 import { parseClientEvent } from '../protocol/schemas';
 import { capabilitiesOf } from './capabilities';
@@ -85,6 +86,8 @@ describe('commands', () => {
     ['a selection is the view’s own', 'dm', { type: 'selectToken', tokenId: 3 }],
     ['a menu is the view’s own', 'dm', { type: 'tokenMenu', tokenId: 3, clientX: 1, clientY: 2 }],
     ['placing a token needs the view’s creature', 'dm', { type: 'placeToken', col: 1, row: 1 }],
+    ['asking why a spot is dark is the view’s own', 'player', { type: 'inspect', point: { x: mapPx(300), y: mapPx(200) }, clientX: 40, clientY: 50 }],
+    ['the DM asks nothing of the dark', 'dm', { type: 'inspect', point: { x: mapPx(300), y: mapPx(200) }, clientX: 40, clientY: 50 }],
   ];
   it.each(refused)('%s', (_name, role, intent) => {
     const { store, commands, sent } = session(role);

@@ -282,7 +282,8 @@ export function createCommands({ store, capabilities, send, name }: CommandsOpti
       case 'resizeTerrain':
         if (i.live) return live(terrainChange(state, i.pieceId, i.change));
         return request('resize_terrain', { id: i.pieceId, ...i.change });
-      // The view's own: selections, menus, editors, and placing a token (it knows which creature).
+      // The view's own: selections, menus, editors, placing a token (it knows
+      // which creature), and asking why a spot is dark (its copy answers).
       case 'selectToken':
       case 'tokenMenu':
       case 'placeToken':
@@ -291,6 +292,7 @@ export function createCommands({ store, capabilities, send, name }: CommandsOpti
       case 'selectTemplate':
       case 'selectTerrain':
       case 'terrainMenu':
+      case 'inspect':
         return false;
     }
   }

@@ -21,7 +21,7 @@ import type { ScreenPoint } from '../geometry/units';
 import { zoneCentre } from '../geometry/zones';
 import type { DmMarkerRecord, RemoteMeasurement, SpellTemplateRecord, TokenRecord, ZoneRecord } from '../model/records';
 import type { StageCapabilities, StageIntent } from '../tools/intents';
-import { INITIAL_TOOL_STATE, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
+import { INITIAL_TOOL_STATE, LONG_PRESS_MS, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
 import { DOOR_TOOLS, isZoneTool, toolCursor, type ToolId } from '../tools/tools';
 import { useImage } from './images';
 import { BoxSelection, DoorPreview, LightPreview, SpawnPolygonPreview, TemplatePreview, WallPreview, ZonePreview } from './previews';
@@ -297,12 +297,20 @@ export function MapStage(props: MapStageProps) {
       latest.current.onCameraInput?.();
     };
     const touches = (list: TouchList) => Array.from(list, (t) => at(t));
-    const onTouchStart = (e: TouchEvent) => dispatch({ type: 'touchstart', touches: touches(e.touches) });
+    // The machine decides whether the finger still rests when the timer runs out.
+    let holdTimer: ReturnType<typeof setTimeout> | undefined;
+    const onTouchStart = (e: TouchEvent) => {
+      clearTimeout(holdTimer);
+      const first = e.touches[0];
+      dispatch({ type: 'touchstart', touches: touches(e.touches), ...(first && { client: { x: first.clientX, y: first.clientY } }) });
+      if (e.touches.length === 1) holdTimer = setTimeout(() => dispatch({ type: 'hold' }), LONG_PRESS_MS);
+    };
     const onTouchMove = (e: TouchEvent) => {
       e.preventDefault();
       dispatch({ type: 'touchmove', touches: touches(e.touches) });
     };
     const onTouchEnd = (e: TouchEvent) => {
+      clearTimeout(holdTimer);
       const lifted = e.changedTouches[0];
       dispatch({ type: 'touchend', touches: touches(e.touches), lifted: lifted ? at(lifted) : at({ clientX: 0, clientY: 0 }) });
     };
@@ -318,6 +326,7 @@ export function MapStage(props: MapStageProps) {
     window.addEventListener('keydown', onKey);
     dispatch({ type: 'mount' });
     return () => {
+      clearTimeout(holdTimer);
       el.removeEventListener('mousedown', onDown);
       el.removeEventListener('contextmenu', onMenu);
       el.removeEventListener('wheel', onWheel);

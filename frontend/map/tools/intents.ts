@@ -14,6 +14,7 @@ import type {
   WallType,
   ZoneType,
 } from '../model/records';
+import type { MapPoint } from '../geometry/units';
 import type { ToolId } from './tools';
 
 export interface LightAdd {
@@ -72,7 +73,9 @@ export type StageIntent =
   | { type: 'placeTerrain'; piece: TerrainLibraryPiece; col: number; row: number }
   | { type: 'moveTerrain'; pieceId: number; col: number; row: number; live: boolean }
   | { type: 'resizeTerrain'; pieceId: number; change: TerrainResize; live: boolean }
-  | { type: 'terrainMenu'; pieceId: number; clientX: number; clientY: number };
+  | { type: 'terrainMenu'; pieceId: number; clientX: number; clientY: number }
+  // looking: a long press (or a right-click) on a spot, to be told what is there
+  | { type: 'inspect'; point: MapPoint; clientX: number; clientY: number };
 
 export type StageIntentType = StageIntent['type'];
 
@@ -107,6 +110,7 @@ export const STAGE_INTENT_TYPES = [
   'moveTerrain',
   'resizeTerrain',
   'terrainMenu',
+  'inspect',
 ] as const satisfies readonly StageIntentType[];
 
 /** What one viewer may do on the stage: the tools it may pick and the intents it may report. */

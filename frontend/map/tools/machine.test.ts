@@ -14,6 +14,7 @@ import {
 import type { StageIntent, StageIntentType } from './intents';
 import { INITIAL_TOOL_STATE, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from './machine';
 import type { ToolId } from './tools';
+import { CAPABILITIES } from '../../session/capabilities';
 
 const grid = makeGrid({ width: mapPx(1000), height: mapPx(1000) }, 50);
 const cam = (scale = 1, panX = 0, panY = 0): Camera => ({ scale, panX: screenPx(panX), panY: screenPx(panY) });
@@ -431,5 +432,55 @@ describe('touch', () => {
     expect(out.camera.scale).toBe(2);
     expect(out.camera.panX).toBe(-60);
     expect(out.camera.panY).toBe(-10);
+  });
+});
+
+describe('long press and right-click ask about a spot', () => {
+  const tokens = [token(1, 0, 0)];
+  const doors = [normaliseDoor({ id: 4, points: [500, 500, 500, 550] })!];
+  type Who = Pick<ToolContext, 'role' | 'may' | 'tokens' | 'doors'>;
+  const player: Who = { role: 'player', may: (i: StageIntentType) => CAPABILITIES.player.intents.has(i), tokens, doors };
+  const dm: Who = { role: 'dm', may: (i: StageIntentType) => CAPABILITIES.dm.intents.has(i), tokens, doors };
+  const touch = (x: number, y: number): ToolEvent => ({ type: 'touchstart', touches: [at(x, y)], client: { x: x + 8, y: y + 60 } });
+  const slide = (x: number, y: number): ToolEvent => ({ type: 'touchmove', touches: [at(x, y)] });
+  const lift = (x: number, y: number): ToolEvent => ({ type: 'touchend', touches: [], lifted: at(x, y) });
+  const hold: ToolEvent = { type: 'hold' };
+  const menu = (x: number, y: number): ToolEvent => ({ type: 'contextmenu', at: at(x, y), client: { x: x + 8, y: y + 60 } });
+  const right = (x: number, y: number): ToolEvent[] => [{ type: 'press', button: 2, at: at(x, y), shift: false }, menu(x, y), { type: 'release', button: 2, at: at(x, y), shift: false }];
+  const inspect = (x: number, y: number) => ({ type: 'inspect', point: { x, y }, clientX: x + 8, clientY: y + 60 });
+
+  // name, tool, events, who, the intents
+  it.each<[string, ToolId, ToolEvent[], Who, unknown[]]>([
+    ['a resting finger, then lifted', 'pan', [touch(300, 300), hold, lift(300, 300)], player, [inspect(300, 300)]],
+    ['a finger that wobbles within a few pixels', 'pan', [touch(300, 300), slide(303, 296), hold, slide(340, 300), lift(340, 300)], player, [inspect(300, 300)]],
+    ['a finger that moved away first', 'pan', [touch(300, 300), slide(320, 300), slide(300, 300), hold, lift(300, 300)], player, []],
+    ['two fingers', 'pan', [touch(300, 300), { type: 'touchstart', touches: [at(300, 300), at(400, 300)] }, hold], player, []],
+    ['open ground in the move tool', 'move', [touch(300, 300), hold, lift(300, 300)], player, [inspect(300, 300)]],
+    ['a token in the move tool is dragged, not asked about', 'move', [touch(10, 10), hold, slide(85, 35), lift(85, 35)], player, [{ type: 'moveToken', tokenId: 1, col: 1.5, row: 0.5 }]],
+    ['the browser’s long-press menu on a token opens its menu', 'pan', [touch(10, 10), menu(10, 10)], player, [{ type: 'tokenMenu', tokenId: 1, clientX: 18, clientY: 70 }]],
+    ['a measuring tool keeps to measuring', 'ruler', [touch(300, 300), hold, menu(300, 300)], player, [{ type: 'measure', measurement: { type: 'ruler', start: { x: 300, y: 300 }, end: { x: 300, y: 300 } } }]],
+    ['the browser’s long-press menu before the timer counts once', 'pan', [touch(300, 300), menu(300, 300), hold, lift(300, 300)], player, [inspect(300, 300)]],
+    ['the timer before the browser’s menu counts once', 'pan', [touch(300, 300), hold, menu(300, 300), lift(300, 300)], player, [inspect(300, 300)]],
+    ['a timer after the finger was lifted', 'pan', [touch(300, 300), lift(300, 300), hold], player, []],
+    ['a right-click on open ground', 'pan', right(300, 300), player, [inspect(300, 300)]],
+    ['a right-click on a token', 'pan', right(10, 10), player, [{ type: 'tokenMenu', tokenId: 1, clientX: 18, clientY: 70 }]],
+    ['the DM’s right-click on a token opens its menu', 'pan', right(10, 10), dm, [{ type: 'tokenMenu', tokenId: 1, clientX: 18, clientY: 70 }]],
+    ['the DM’s right-click on a door flips it', 'pan', right(500, 520), dm, [{ type: 'flipDoor', doorId: 4 }]],
+    ['the DM’s right-click on open ground does nothing', 'pan', right(300, 300), dm, []],
+    ['the DM’s resting finger does nothing', 'pan', [touch(300, 300), hold, menu(300, 300), lift(300, 300)], dm, []],
+  ])('%s', (_name, tool, events, who, expected) => {
+    expect(run(events, { tool, ...who }).intents).toEqual(expected);
+  });
+
+  it('a long press undoes the few pixels it panned and starts no pan after', () => {
+    const out = run([touch(300, 300), slide(304, 297), hold, slide(360, 340)], { tool: 'pan', ...player }, INITIAL_TOOL_STATE);
+    expect(out.camera).toEqual(cam());
+    expect(out.state.touchDrag).toBeNull();
+  });
+
+  it('a long press on open ground in the move tool drags no token and pans nothing', () => {
+    const out = run([touch(300, 300), hold, slide(400, 400), lift(400, 400)], { tool: 'move', ...player });
+    expect(names(out.intents)).toEqual(['inspect']);
+    expect(out.camera).toEqual(cam());
   });
 });

@@ -25,7 +25,7 @@ import {
   type TerrainFrame,
   type TerrainHandle,
 } from '../geometry/picking';
-import { screenPx, type ScreenPoint } from '../geometry/units';
+import { screenPx, type MapPoint, type ScreenPoint } from '../geometry/units';
 import type {
   DoorRecord,
   DoorStyle,
@@ -63,6 +63,8 @@ import {
 export const CLICK_SLOP = 5;
 /** Drags shorter than this many map pixels create nothing. */
 export const MIN_DRAG = 5;
+/** A finger resting this long within CLICK_SLOP is a long press; the stage times it and sends 'hold'. */
+export const LONG_PRESS_MS = 500;
 
 /** Everything the machine reads besides its own state: the stage's current inputs. */
 export interface ToolContext {
@@ -111,6 +113,19 @@ type Drag =
   | { kind: 'terrainRotate'; press: ScreenPoint; id: number; centre: Pt; last: number | null }
   | { kind: 'spawn'; press: ScreenPoint; id: number; start: CellPos; current: CellPos };
 
+/**
+ * A single finger on the map. An armed press becomes a long press when the
+ * stage's timer sends 'hold' (or the browser's own long-press menu comes
+ * first); moving away or a second finger turns it off. A press on a token,
+ * or in a measuring tool, is never armed: those keep their own gestures.
+ */
+interface Hold {
+  press: ScreenPoint;
+  point: MapPoint;
+  client: { x: number; y: number };
+  status: 'armed' | 'fired' | 'off';
+}
+
 type TouchDrag =
   | { kind: 'token'; id: number; start: CellPos; press: Pt }
   | { kind: 'pan'; press: ScreenPoint; startPan: Camera }
@@ -128,6 +143,8 @@ export interface ToolState {
   /** The multi-selection of the move tool. */
   selection: readonly number[];
   rightPan: { press: ScreenPoint; startPan: Camera; moved: boolean } | null;
+  /** The finger on the map, while one is down. */
+  hold: Hold | null;
   feather: { zoneId: number; value: number } | null;
   pinch: { distance: number; midpoint: ScreenPoint } | null;
 }
@@ -142,6 +159,7 @@ export const INITIAL_TOOL_STATE: ToolState = Object.freeze({
   measurement: null,
   selection: [],
   rightPan: null,
+  hold: null,
   feather: null,
   pinch: null,
 });
@@ -153,7 +171,11 @@ export type ToolEvent =
   | { type: 'contextmenu'; at: ScreenPoint; client: { x: number; y: number } }
   | { type: 'key'; key: string }
   | { type: 'tool'; previous: ToolId }
-  | { type: 'touchstart' | 'touchmove'; touches: readonly ScreenPoint[] }
+  /** `client`: the first finger in page coordinates, for what opens beside it. */
+  | { type: 'touchstart'; touches: readonly ScreenPoint[]; client?: { x: number; y: number } }
+  | { type: 'touchmove'; touches: readonly ScreenPoint[] }
+  /** The long-press timer of the latest single-finger touch ran out. */
+  | { type: 'hold' }
   | { type: 'touchend'; touches: readonly ScreenPoint[]; lifted: ScreenPoint }
   | { type: 'feather'; value: number }
   | { type: 'mount' };
@@ -229,11 +251,13 @@ export function step(state: ToolState, event: ToolEvent, ctx: ToolContext): Step
     case 'tool':
       return toolChanged(state, event.previous, ctx);
     case 'touchstart':
-      return touchStart(state, event.touches, ctx);
+      return armHold(touchStart(state, event.touches, ctx), event.touches, event.client, ctx);
     case 'touchmove':
-      return touchMove(state, event.touches, ctx);
+      return touchMove(holdMoved(state, event.touches), event.touches, ctx);
     case 'touchend':
-      return touchEnd(state, event.lifted, ctx);
+      return touchEnd({ ...state, hold: null }, event.lifted, ctx);
+    case 'hold':
+      return longPress(state, ctx);
     case 'feather':
       if (!state.feather) return { state, intents: [] };
       return {
@@ -590,6 +614,9 @@ function release(state: ToolState, button: number, at: ScreenPoint, ctx: ToolCon
 
 function contextMenu(state: ToolState, at: ScreenPoint, client: { x: number; y: number }, ctx: ToolContext): Step {
   if (state.rightPan?.moved) return { state, intents: [] };
+  // A touch device's own long press: the same as the timer's, and only once.
+  const touching = state.hold;
+  if (touching?.status === 'armed') return longPress(state, ctx);
   const p = screenToMap(ctx.camera, at);
   const token = tokenAt(ctx.tokens, ctx.grid, p);
   if (token && ctx.may('tokenMenu')) return { state, intents: [{ type: 'tokenMenu', tokenId: token.id, clientX: client.x, clientY: client.y }] };
@@ -598,7 +625,10 @@ function contextMenu(state: ToolState, at: ScreenPoint, client: { x: number; y: 
     if (piece) return { state, intents: [{ type: 'terrainMenu', pieceId: piece.id, clientX: client.x, clientY: client.y }] };
   }
   const door = ctx.may('flipDoor') ? nearestDoor(ctx.doors, p, 14 / ctx.camera.scale) : undefined;
-  return { state, intents: door ? [{ type: 'flipDoor', doorId: door.item.id }] : [] };
+  if (door) return { state, intents: [{ type: 'flipDoor', doorId: door.item.id }] };
+  // A mouse's right-click on open ground asks what is there; a finger's press on something else keeps to it.
+  if (!touching && ctx.may('inspect')) return { state, intents: [{ type: 'inspect', point: p, clientX: client.x, clientY: client.y }] };
+  return { state, intents: [] };
 }
 
 function finishWallPolygon(state: ToolState, ctx: ToolContext, intents: StageIntent[]): ToolState {
@@ -721,4 +751,36 @@ function touchEnd(state: ToolState, lifted: ScreenPoint, ctx: ToolContext): Step
     intents.push({ type: 'moveToken', tokenId: t.id, col: t.start.col + (p.x - t.press.x) / ctx.grid.size, row: t.start.row + (p.y - t.press.y) / ctx.grid.size });
   }
   return { state: { ...state, touchDrag: null, pinch: null }, intents };
+}
+
+// ---------------------------------------------------------------- long press
+
+function armHold(out: Step, touches: readonly ScreenPoint[], client: { x: number; y: number } | undefined, ctx: ToolContext): Step {
+  const at = touches[0];
+  if (!at || touches.length !== 1) return { ...out, state: { ...out.state, hold: out.state.hold && { ...out.state.hold, status: 'off' } } };
+  const point = screenToMap(ctx.camera, at);
+  const eligible = ctx.may('inspect') && (ctx.tool === 'pan' || ctx.tool === 'move') && !tokenAt(ctx.tokens, ctx.grid, point);
+  const hold: Hold = { press: at, point, client: client ?? { x: at.x, y: at.y }, status: eligible ? 'armed' : 'off' };
+  return { ...out, state: { ...out.state, hold } };
+}
+
+function holdMoved(state: ToolState, touches: readonly ScreenPoint[]): ToolState {
+  const h = state.hold;
+  if (h?.status !== 'armed') return state;
+  const at = touches[0];
+  if (touches.length === 1 && at && isClick(h.press, at)) return state;
+  return { ...state, hold: { ...h, status: 'off' } };
+}
+
+/** The finger rested: ask about the spot, and undo the few pixels of pan it made. */
+function longPress(state: ToolState, ctx: ToolContext): Step {
+  const h = state.hold;
+  if (h?.status !== 'armed' || !ctx.may('inspect')) return { state, intents: [] };
+  const t = state.touchDrag;
+  const back = t?.kind === 'pan' && (t.startPan.panX !== ctx.camera.panX || t.startPan.panY !== ctx.camera.panY) ? t.startPan : undefined;
+  return {
+    state: { ...state, hold: { ...h, status: 'fired' }, touchDrag: null },
+    intents: [{ type: 'inspect', point: h.point, clientX: h.client.x, clientY: h.client.y }],
+    ...(back && { camera: back }),
+  };
 }
