@@ -5,7 +5,6 @@
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { PluginTab } from '../../plugins/registry';
 import { BUILT_IN_TABS, type BuiltInTabId } from '../tab-order';
-import { ComingSoon } from './ComingSoon';
 import { SessionTab } from './SessionTab';
 
 export interface TabDescriptor {
@@ -32,12 +31,7 @@ const SpellsTab = lazy(() => import('../spells/SpellsTab').then((m) => ({ defaul
 const ItemsTab = lazy(() => import('../items/ItemsTab').then((m) => ({ default: m.ItemsTab })));
 const TreasureTab = lazy(() => import('../treasure/TreasureTab').then((m) => ({ default: m.TreasureTab })));
 const HandoutsTab = lazy(() => import('../handouts/HandoutsTab').then((m) => ({ default: m.HandoutsTab })));
-
-const soon = (what: string): ComponentType => {
-  const Body = () => <ComingSoon what={what} />;
-  Body.displayName = `ComingSoon(${what})`;
-  return Body;
-};
+const CombatTab = lazy(() => import('../combat/CombatTab').then((m) => ({ default: m.CombatTab })));
 
 const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<ComponentType>>> = {
   map: MapTab,
@@ -46,7 +40,7 @@ const BODIES: Readonly<Record<BuiltInTabId, ComponentType | LazyExoticComponent<
   spells: SpellsTab,
   items: ItemsTab,
   origins: OriginsTab,
-  tokens: soon('The combat tracker'),
+  tokens: CombatTab,
   markers: MarkersTab,
   treasure: TreasureTab,
   handouts: HandoutsTab,

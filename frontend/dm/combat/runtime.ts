@@ -1,0 +1,59 @@
+// What the tracker keeps per session beside the session copy, so that it
+// outlives the tab's body when the DM looks at another tab: the server rolls
+// waiting for their answer, the round count, and the concentration checks
+// the DM has not dealt with yet.
+
+import type { ConcentrationCheckPayload } from '../../protocol/records';
+import type { Session } from '../../session';
+import { createStore, type ReadableStore, type Store } from '../../shared/store';
+import { createServerRolls, type ServerRolls } from './server-rolls';
+
+export interface PendingCheck extends ConcentrationCheckPayload {
+  /** Local id of the notice. */
+  key: number;
+  /** The save the DM rolled, once back. */
+  rolled?: number;
+}
+
+export interface CombatRuntime {
+  rolls: ServerRolls;
+  /** Counted here: the server keeps only the turn index. 1 when a combat starts. */
+  round: Store<number>;
+  checks: ReadableStore<readonly PendingCheck[]>;
+  updateCheck(key: number, change: Partial<PendingCheck> | null): void;
+}
+
+const runtimes = new WeakMap<Session, CombatRuntime>();
+
+/** Checks kept at most; older ones drop off. */
+const MAX_CHECKS = 12;
+
+export function combatRuntime(session: Session): CombatRuntime {
+  const existing = runtimes.get(session);
+  if (existing) return existing;
+  const rolls = createServerRolls(session.effects, (request) => session.commands.request('roll_dice', request));
+  const round = createStore(1);
+  const checks = createStore<readonly PendingCheck[]>([]);
+  let key = 0;
+  session.effects.on('concentration_check', (check) => {
+    checks.set([...checks.get(), { ...check, key: ++key }].slice(-MAX_CHECKS));
+  });
+  let active = session.store.get().session?.combat_active ?? false;
+  session.store.subscribe(() => {
+    const now = session.store.get().session?.combat_active ?? false;
+    if (now !== active && now) round.set(1);
+    active = now;
+  });
+  const runtime: CombatRuntime = {
+    rolls,
+    round,
+    checks,
+    updateCheck(k, change) {
+      checks.set(
+        change === null ? checks.get().filter((c) => c.key !== k) : checks.get().map((c) => (c.key === k ? { ...c, ...change } : c)),
+      );
+    },
+  };
+  runtimes.set(session, runtime);
+  return runtime;
+}
