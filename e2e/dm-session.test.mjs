@@ -91,11 +91,19 @@ describe('Session tab', () => {
     assert.equal(jsQR(Uint8ClampedArray.from(big.data), big.width, big.width)?.data, expected);
     await page.keyboard.press('Escape');
 
-    // What the phone opens is the player's page of this server.
+    // A phone that scans it lands on the player's join step with the code filled in.
     if (version.lanAddresses[0]) {
-      const res = await fetch(expected);
-      assert.equal(res.status, 200);
-      assert.match(await res.text(), /<div id="root"/);
+      const phone = await launchChromium({ viewport: { width: 390, height: 844 }, hasTouch: true });
+      try {
+        const { page: phonePage, errors: phoneErrors } = await phone.newPage();
+        await phonePage.goto(decoded.data);
+        await phonePage.getByText('Joining session').waitFor();
+        assert.equal(await phonePage.locator('.pc-code').textContent(), session.session_code);
+        await phonePage.getByLabel('Your Name').waitFor();
+        assert.deepEqual(phoneErrors, []);
+      } finally {
+        await phone.close();
+      }
     }
     assert.deepEqual(errors, []);
     await page.close();
