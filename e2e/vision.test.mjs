@@ -156,3 +156,53 @@ describe('fog of war in the browser', () => {
     });
   }
 });
+
+describe('overlay quality on a slow device', () => {
+  // Points spread over the page, clear of the testbed's quality badge in the bottom-right corner.
+  const SAMPLES = Array.from({ length: 400 }, (_, i) => [(i * 37) % 1000, (i * 53) % 700]).filter(([x, y]) => x < 760 || y < 650);
+
+  it('with the CPU slowed 4× the governor gives up looks, never fog: the goblin stays hidden during and after a drag', async () => {
+    // A budget no device meets sends the governor to its lowest tier.
+    const { page, errors } = await openVision({ scene: 'wall', budget: '0.001' });
+    const cdp = await page.context().newCDPSession(page);
+    const spots = await page.evaluate(() => window.__visionTestbed.spots);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    try {
+      // There and back twice: four cells east and back stays west of the wall's line.
+      const drag = page.evaluate(async () => {
+        await window.__visionTestbed.drag(80);
+        await window.__visionTestbed.drag(80);
+      });
+      const during = [];
+      for (let i = 0; i < 3; i++) {
+        await page.waitForTimeout(400);
+        during.push((await screenshotLuma(page, [[spots.goblin.x, spots.goblin.y]]))[0]);
+      }
+      await drag;
+      for (const [i, goblin] of during.entries()) assert.ok(goblin < 12, `goblin's cell under fog during the drag (shot ${i + 1}): ${goblin}`);
+      const [goblin, open] = await screenshotLuma(page, [spots.goblin, spots.open].map((p) => [p.x, p.y]));
+      assert.ok(goblin < 12, `goblin's cell under fog after the drag: ${goblin}`);
+      assert.ok(open > 100, `open floor still lit: ${open}`);
+      assert.ok((await page.evaluate(() => window.__visionTestbed.tier())) > 0, 'the governor stepped the looks down');
+    } finally {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('unthrottled, the governed overlays paint the same picture as without the governor', async () => {
+    const shots = [];
+    for (const query of [{ scene: 'look', torch: '1' }, { scene: 'look', torch: '1', governor: 'off' }]) {
+      const { page, errors } = await openVision(query);
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => window.__visionTestbed.tier()), 0);
+      shots.push(await screenshotLuma(page, SAMPLES));
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+    // Flickering lights make no two frames alike; everything else is the same pixel for pixel.
+    const differ = shots[0].filter((l, i) => Math.abs(l - shots[1][i]) > 8).length;
+    assert.ok(differ <= 8, `${differ} of ${SAMPLES.length} sampled pixels differ`);
+  });
+});

@@ -6,14 +6,17 @@
 // canvas blur filter), darkvision=1, torch=1, blindsight=1, tremorsense=1 (the player's
 // senses in the look scene), at=col,row (where the player's token stands),
 // zoom (with the party or player in the middle), engine=plain (the
-// benchmark's baseline: every polygon by the plain algorithm).
+// benchmark's baseline: every polygon by the plain algorithm), governor=off
+// (every overlay repainted every frame at full quality), budget (the
+// governor's paint budget in ms, to force the lowest quality). The overlays'
+// quality tier is shown in the corner.
 import { useEffect, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { tokenCentre, makeGrid } from '../map/geometry/grid';
 import { mapPx } from '../map/geometry/units';
 import { LOOK_ONLY, MapStage, useVision } from '../map/stage';
 import { VisionEngine } from '../map/vision';
-import { setOverlayMeter, type OverlayWork } from '../map/stage/overlay-meter';
+import { setOverlayGovernor, setOverlayMeter, type OverlayWork } from '../map/stage/overlay-meter';
 import { canvasBlurWorks, forceCanvasBlur } from '../map/stage/soft-canvas';
 import type { Role } from '../protocol/records';
 import { deriveStore, stageSceneSelector, useSlice } from '../session';
@@ -30,13 +33,16 @@ const scene: VisionScene =
       ? lookScene({ darkvision: params.get('darkvision') === '1', torch: params.get('torch') === '1', blindsight: params.get('blindsight') === '1', tremorsense: params.get('tremorsense') === '1' })
       : wallScene();
 if (params.get('fallback') === '1') forceCanvasBlur(false);
+if (params.get('governor') === 'off') setOverlayGovernor(false);
+else if (params.has('budget')) setOverlayGovernor(true, Number(params.get('budget')));
 const at = params.get('at')?.split(',').map(Number);
 if (at?.length === 2 && at.every(Number.isFinite)) {
   scene.tokens = scene.tokens.map((t) => (t.id === scene.playerTokenId ? { ...t, grid_col: at[0]!, grid_row: at[1]! } : t));
 }
 
 interface Timing {
-  work: OverlayWork;
+  /** `move`: the drag moved the token in the frame of that time. */
+  work: OverlayWork | 'move';
   ms: number;
   frame: number | null;
 }
@@ -52,6 +58,8 @@ declare global {
       meter: (on: boolean) => void;
       /** Moves the player's token a little every frame for `frames` frames, east then back. */
       drag: (frames: number) => Promise<void>;
+      /** The overlays' quality tier now (0 is full quality). */
+      tier: () => number;
     };
   }
 }
@@ -65,6 +73,7 @@ window.__visionTestbed = {
   timings,
   meter: (on) => setOverlayMeter(on ? { record: (work, ms, frame) => timings.push({ work, ms, frame }) } : null),
   drag: (frames) => dragFromOutside(frames),
+  tier: () => Number(document.querySelector('canvas[data-overlay="fog"]')?.getAttribute('data-tier') ?? 0),
 };
 
 /** Flagstones with a few coloured patches, bright enough that fog over them is plain to see. */
@@ -119,7 +128,8 @@ function Testbed() {
     dragFromOutside = (frames) =>
       new Promise((resolve) => {
         let n = 0;
-        const step = () => {
+        const step = (now: number) => {
+          timings.push({ work: 'move', ms: 0, frame: now });
           // East for the first half, back west for the second, as the server's broadcasts would move it.
           const dx = n < frames / 2 ? 0.1 : -0.1;
           const own = session.store.get().tokens.find((t) => t.id === scene.playerTokenId);
@@ -148,6 +158,22 @@ function Testbed() {
     <div style={{ position: 'fixed', inset: 0 }}>
       <MapStage role={viewer} capabilities={LOOK_ONLY} scene={sceneStore} onIntent={() => {}} centerOnMapPoint={centre} vision={vision} />
       {zoom !== 1 && <ZoomOnce zoom={zoom} />}
+      <TierBadge />
+    </div>
+  );
+}
+
+/** The overlays' quality tier, read off the fog canvas twice a second. */
+function TierBadge() {
+  const [tier, setTier] = useState(0);
+  useEffect(() => {
+    const id = setInterval(() => setTier(window.__visionTestbed.tier()), 500);
+    return () => clearInterval(id);
+  }, []);
+  const label = params.get('governor') === 'off' ? 'quality: full (governor off)' : `quality tier ${tier}${tier === 0 ? ' (full)' : ''}`;
+  return (
+    <div data-testid="quality-tier" style={{ position: 'fixed', right: 8, bottom: 8, padding: '2px 8px', background: 'rgba(0,0,0,0.6)', color: '#e2e8f0', font: '12px sans-serif', borderRadius: 4 }}>
+      {label}
     </div>
   );
 }

@@ -1,18 +1,18 @@
 // The four overlay canvases over the map stage, bottom first: zone effects,
-// glow (screen blend), fog, tremorsense. Each runs its own display-frame loop
-// that reads the latest vision frame through one reference; a loop restarts
-// when its inputs change or the page becomes visible again, and stops with
-// the stage. A loop with nothing moving repaints only when something changed.
+// glow (screen blend), fog, tremorsense. One display-frame loop reads the
+// latest vision frame through one reference and repaints what changed: the
+// fog and tremors at once, the glow and zone effects when the frame has room
+// for them, at the quality the governor allows (./overlay-governor). It
+// restarts when its inputs change or the page becomes visible again, and
+// stops with the stage.
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type RefObject } from 'react';
 import type { Size } from '../geometry/camera';
 import type { Camera } from '../geometry/grid';
 import type { OverlayContext } from './MapStage';
-import { metered, type OverlayWork } from './overlay-meter';
+import { animationTime, GOVERNOR_DEFAULTS, governFrame, initialGovernor, jobsForFrame, QUALITY_TIERS, type JobDemand, type OverlayJob, type QualityTier } from './overlay-governor';
+import { metered, overlayBudgetOverride, overlayGovernorOn, type OverlayWork } from './overlay-meter';
 import { paintFog, paintGlow, paintTremors, paintZoneEffects, type VisionFrame, type ZoneEffectCanvases } from './overlay-paint';
 import { fogBlurPx, fogPadding, maskScale } from './soft-edge';
-
-/** Resolution of the glow against the screen. */
-const GLOW_SCALE = 0.5;
 
 const layer: CSSProperties = { position: 'absolute', left: 0, top: 0, pointerEvents: 'none' };
 
@@ -47,34 +47,83 @@ interface LoopInput {
   extra: unknown;
 }
 
+interface OverlayJobSpec {
+  job: OverlayJob;
+  work: OverlayWork;
+  canvas: RefObject<HTMLCanvasElement | null>;
+  active: (i: LoopInput) => boolean;
+  /** Something it shows moves with time even when nothing else changes. */
+  animated: (i: LoopInput) => boolean;
+  paint: (i: LoopInput, t: number, tier: QualityTier) => void;
+}
+
+interface JobRecord {
+  input: LoopInput | null;
+  tier: number;
+  /** The animation step last painted (the frame time at full quality). */
+  step: number;
+  cost: number;
+  waited: number;
+}
+
 /**
- * Runs `paint` once per display frame while `active`, skipping frames in
- * which nothing it depends on changed unless `animated`.
+ * One display-frame loop for all overlays. Each frame it finds which overlays
+ * have something new to show, lets the staggering pick which of them paint
+ * now (the fog always), paints those, and tells the governor what the frame
+ * cost. With the governor off (a benchmark's baseline) every due overlay
+ * paints every frame at full quality.
  */
-function useFrameLoop(
-  work: OverlayWork,
-  canvas: RefObject<HTMLCanvasElement | null>,
-  active: boolean,
-  input: RefObject<LoopInput>,
-  animated: (i: LoopInput) => boolean,
-  paint: (i: LoopInput, t: number) => void,
-  restart: readonly unknown[],
-): void {
+function useOverlayLoop(jobs: readonly OverlayJobSpec[], input: RefObject<LoopInput>, running: boolean, shown: number): void {
+  const specs = useRef(jobs);
+  useLayoutEffect(() => {
+    specs.current = jobs;
+  });
+  // The device stays as fast as it was across restarts of the loop.
+  const governorRef = useRef(initialGovernor());
   useEffect(() => {
-    if (!active) return;
+    if (!running) return;
     let id = 0;
-    let last: LoopInput | null = null;
+    // A restart (the page shown again) repaints everything.
+    const records = new Map<OverlayJob, JobRecord>();
     const tick = (now: number) => {
       id = requestAnimationFrame(tick);
       const i = input.current;
-      const same = last && last.frame === i.frame && last.camera === i.camera && last.container === i.container && last.extra === i.extra;
-      if (same && !animated(i)) return;
-      last = { ...i };
-      metered(work, now, canvas.current, () => paint(i, now / 1000));
+      const governed = overlayGovernorOn();
+      const budget = overlayBudgetOverride();
+      const options = budget === null ? GOVERNOR_DEFAULTS : { ...GOVERNOR_DEFAULTS, budgetMs: budget };
+      const tierIndex = governed ? governorRef.current.tier : 0;
+      const tier = QUALITY_TIERS[tierIndex]!;
+      const step = animationTime(now / 1000, tier.animationHz);
+      const live = specs.current.filter((spec) => spec.active(i));
+      const demands = live.map((spec): JobDemand => {
+        const r = records.get(spec.job);
+        const last = r?.input;
+        const same =
+          last && r.tier === tierIndex && last.frame === i.frame && last.camera === i.camera && last.container === i.container && last.extra === i.extra;
+        const due = !same || (spec.animated(i) && r.step !== step);
+        return { job: spec.job, due, lastCost: r?.cost ?? 0, waited: r?.waited ?? 0 };
+      });
+      const chosen = governed ? jobsForFrame(demands, options.budgetMs) : demands.filter((d) => d.due).map((d) => d.job);
+      let spent = 0;
+      for (const spec of live) {
+        const demand = demands.find((d) => d.job === spec.job)!;
+        const record = records.get(spec.job) ?? { input: null, tier: tierIndex, step, cost: 0, waited: 0 };
+        if (!chosen.includes(spec.job)) {
+          if (demand.due) records.set(spec.job, { ...record, waited: record.waited + 1 });
+          continue;
+        }
+        const t0 = performance.now();
+        metered(spec.work, now, spec.canvas.current, () => spec.paint(i, step, tier));
+        const cost = performance.now() - t0;
+        spent += cost;
+        records.set(spec.job, { input: { ...i }, tier: tierIndex, step, cost, waited: 0 });
+      }
+      if (governed && chosen.length > 0) governorRef.current = governFrame(governorRef.current, spent, options);
+      for (const spec of specs.current) spec.canvas.current?.setAttribute('data-tier', String(tierIndex));
     };
     id = requestAnimationFrame(tick);
     return () => cancelAnimationFrame(id);
-  }, [active, ...restart]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [running, shown, input]);
 }
 
 export function VisionOverlays({ context, frame }: { context: OverlayContext; frame: VisionFrame }) {
@@ -106,84 +155,81 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
 
   const fog = frame.fogOfWar;
   const hasEffects = frame.effects.length > 0;
-  const restart = [frame, container.width, container.height, shown];
-
-  useFrameLoop(
-    'zones',
-    zonesRef,
-    hasEffects,
-    latest,
-    (i) => i.frame.effects.some((e) => e.visible && e.kind === 'water'),
-    (i, t) => {
-      const canvas = zonesRef.current;
-      if (!canvas) return;
-      const ratio = dpr();
-      sizeCanvas(canvas, i.container, ratio);
-      paintZoneEffects(canvas.getContext('2d')!, i.frame, i.camera, i.container, ratio, t, zoneScratch, layerCanvas, i.extra as typeof feather);
-    },
-    [...restart, feather],
-  );
-
-  useFrameLoop(
-    'glow',
-    glowRef,
-    fog,
-    latest,
-    (i) => i.frame.glow.some((g) => g.light.flicker),
-    (i, t) => {
-      const canvas = glowRef.current;
-      if (!canvas) return;
-      // Soft light needs no full resolution; the page stretches the canvas.
-      sizeCanvas(canvas, i.container, GLOW_SCALE);
-      paintGlow(canvas.getContext('2d')!, i.frame, i.camera, i.container, canvas.width / i.container.width, t);
-    },
-    restart,
-  );
-
-  useFrameLoop(
-    'fog',
-    fogRef,
-    fog,
-    latest,
-    (i) => i.frame.fogAnimated,
-    (i, t) => {
-      const canvas = fogRef.current;
-      if (!canvas) return;
-      const zoom = i.camera.scale;
-      const pad = fogPadding(i.frame.fowBlur, zoom);
-      const blur = fogBlurPx(i.frame.fowBlur, zoom);
-      const size = { width: i.container.width + 2 * pad, height: i.container.height + 2 * pad };
-      // Blurred fog has no detail finer than the blur: it is painted small
-      // and the page stretches it. The blur itself is the element's CSS
-      // filter, which every browser has (the canvas filter is missing in
-      // WebKit) and which the compositor applies off the page's thread.
-      const scale = maskScale(blur);
-      sizeCanvas(canvas, size, scale);
-      canvas.style.left = `${-pad}px`;
-      canvas.style.top = `${-pad}px`;
-      const filter = blur > 0 ? `blur(${blur}px)` : 'none';
-      if (canvas.style.filter !== filter) canvas.style.filter = filter;
-      paintFog(canvas.getContext('2d')!, i.frame, i.camera, i.container, pad, canvas.width / size.width, t);
-    },
-    restart,
-  );
 
   const tremors = fog && frame.felt.length > 0;
-  useFrameLoop(
-    'tremors',
-    tremorRef,
-    tremors,
-    latest,
-    () => true,
-    (i, t) => {
-      const canvas = tremorRef.current;
-      if (!canvas) return;
-      const ratio = dpr();
-      sizeCanvas(canvas, i.container, ratio);
-      paintTremors(canvas.getContext('2d')!, i.frame, i.camera, ratio, t);
+  const jobs: OverlayJobSpec[] = [
+    {
+      job: 'fog',
+      work: 'fog',
+      canvas: fogRef,
+      active: (i) => i.frame.fogOfWar,
+      animated: (i) => i.frame.fogAnimated,
+      paint: (i, t) => {
+        const canvas = fogRef.current;
+        if (!canvas) return;
+        const zoom = i.camera.scale;
+        const pad = fogPadding(i.frame.fowBlur, zoom);
+        const blur = fogBlurPx(i.frame.fowBlur, zoom);
+        const size = { width: i.container.width + 2 * pad, height: i.container.height + 2 * pad };
+        // Blurred fog has no detail finer than the blur: it is painted small
+        // and the page stretches it. The blur itself is the element's CSS
+        // filter, which every browser has (the canvas filter is missing in
+        // WebKit) and which the compositor applies off the page's thread.
+        const scale = maskScale(blur);
+        sizeCanvas(canvas, size, scale);
+        canvas.style.left = `${-pad}px`;
+        canvas.style.top = `${-pad}px`;
+        const filter = blur > 0 ? `blur(${blur}px)` : 'none';
+        if (canvas.style.filter !== filter) canvas.style.filter = filter;
+        paintFog(canvas.getContext('2d')!, i.frame, i.camera, i.container, pad, canvas.width / size.width, t);
+      },
     },
-    restart,
-  );
+    {
+      job: 'tremors',
+      work: 'tremors',
+      canvas: tremorRef,
+      active: (i) => i.frame.fogOfWar && i.frame.felt.length > 0,
+      animated: () => true,
+      paint: (i, t) => {
+        const canvas = tremorRef.current;
+        if (!canvas) return;
+        const ratio = dpr();
+        sizeCanvas(canvas, i.container, ratio);
+        paintTremors(canvas.getContext('2d')!, i.frame, i.camera, ratio, t);
+      },
+    },
+    {
+      job: 'glow',
+      work: 'glow',
+      canvas: glowRef,
+      active: (i) => i.frame.fogOfWar,
+      animated: (i) => i.frame.glow.some((g) => g.light.flicker),
+      paint: (i, t, tier) => {
+        const canvas = glowRef.current;
+        if (!canvas) return;
+        // Soft light needs no full resolution; the page stretches the canvas.
+        sizeCanvas(canvas, i.container, tier.glowScale);
+        paintGlow(canvas.getContext('2d')!, i.frame, i.camera, i.container, canvas.width / i.container.width, t);
+      },
+    },
+    {
+      job: 'zones',
+      work: 'zones',
+      canvas: zonesRef,
+      active: (i) => i.frame.effects.length > 0,
+      animated: (i) => i.frame.effects.some((e) => e.visible && e.kind === 'water'),
+      paint: (i, t, tier) => {
+        const canvas = zonesRef.current;
+        if (!canvas) return;
+        const ratio = dpr();
+        sizeCanvas(canvas, i.container, ratio * tier.zoneScale);
+        const zoneEffects = { ratio: ratio * tier.zoneScale, layerRatio: ratio, strips: tier.waterStrips };
+        paintZoneEffects(canvas.getContext('2d')!, i.frame, i.camera, i.container, zoneEffects, t, zoneScratch, layerCanvas, i.extra as typeof feather);
+      },
+    },
+  ];
+  useOverlayLoop(jobs, latest, fog || hasEffects, shown);
+
   // Cleared when fog of war goes off or nothing is felt any more.
   useEffect(() => {
     const canvas = tremorRef.current;

@@ -89,6 +89,20 @@ describe('water strips', () => {
     });
   });
 
+  it('fewer strips cover the same area with the same wave, sampled more coarsely', () => {
+    const work = { x: 100, y: 100, w: 200, h: 100 };
+    const layer = { width: 5000, height: 5000 };
+    const full = waterStrips(work, 0.7, camera, 1, layer);
+    const coarse = waterStrips(work, 0.7, camera, 1, layer, 25);
+    expect(coarse).toHaveLength(26);
+    expect(coarse.at(-1)!.dst.y + coarse.at(-1)!.dst.h).toBeGreaterThanOrEqual(full.at(-1)!.dst.y + full.at(-1)!.dst.h - 1);
+    // Every other full strip lies where each coarse one lies: the wave follows the height, not the count.
+    coarse.forEach((s, i) => {
+      expect(s.src.x).toBeCloseTo(full[2 * i]!.src.x, 9);
+      expect(s.dst.y).toBeCloseTo(full[2 * i]!.dst.y, 9);
+    });
+  });
+
   it('cuts source rectangles to the layer canvas and shrinks the destination with them', () => {
     const work = { x: -50, y: 0, w: 200, h: 100 };
     const layer = { width: 300, height: 120 };

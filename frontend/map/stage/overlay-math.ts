@@ -256,14 +256,19 @@ export function waterStrips(
   camera: { scale: number; panX: number; panY: number },
   ratio: number,
   canvas: { width: number; height: number },
+  /** Fewer strips ripple more coarsely for less work; 50 at full quality. */
+  count = 50,
 ): WaterStrip[] {
-  const h = work.h / 50;
+  const h = work.h / count;
   const q = Math.min(0.045 * work.w, 12);
   const zoom = camera.scale;
   const out: WaterStrip[] = [];
-  for (let i = 0; i <= 50; i++) {
-    const dx = Math.sin(0.42 * i + 1.5 * t) * q + 0.45 * q * Math.sin(0.75 * i + 0.8 * t);
-    const dy = 0.25 * q * Math.cos(0.6 * i + 1.1 * t);
+  // The wave's phase runs along the zone's height, whatever the strip count.
+  const along = 50 / count;
+  for (let i = 0; i <= count; i++) {
+    const a = i * along;
+    const dx = Math.sin(0.42 * a + 1.5 * t) * q + 0.45 * q * Math.sin(0.75 * a + 0.8 * t);
+    const dy = 0.25 * q * Math.cos(0.6 * a + 1.1 * t);
     const top = work.y + i * h;
     // Source: the strip's place on screen, shifted, in device pixels.
     let sx = ((work.x + dx) * zoom + camera.panX) * ratio;

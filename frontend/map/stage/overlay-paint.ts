@@ -512,7 +512,8 @@ export function paintZoneEffects(
   frame: VisionFrame,
   camera: Camera,
   container: Size,
-  ratio: number,
+  /** Device pixels per screen pixel of the overlay, of the stage's layers, and how many strips the water ripple has. */
+  quality: { ratio: number; layerRatio: number; strips: number },
   t: number,
   /** Scratch canvases by zone: each keeps its size from frame to frame. */
   scratchFor: (index: number) => ZoneEffectCanvases,
@@ -522,6 +523,7 @@ export function paintZoneEffects(
   c.setTransform(1, 0, 0, 1, 0, 0);
   c.clearRect(0, 0, c.canvas.width, c.canvas.height);
   const zoom = camera.scale;
+  const { ratio, layerRatio, strips } = quality;
   for (const [index, { zone, kind, visible }] of frame.effects.entries()) {
     if (!visible) continue;
     const scratch = scratchFor(index);
@@ -565,7 +567,8 @@ export function paintZoneEffects(
         wc.globalAlpha = 0.9;
         for (const layer of [map, layerCanvas('submerged')]) {
           if (!layer || layer.width === 0 || layer.height === 0) continue;
-          for (const strip of waterStrips(work, t, camera, ratio, layer)) {
+          // The strips' sources are read off the stage's layers, at their own resolution.
+          for (const strip of waterStrips(work, t, camera, layerRatio, layer, strips)) {
             wc.drawImage(layer, strip.src.x, strip.src.y, strip.src.w, strip.src.h, strip.dst.x, strip.dst.y, strip.dst.w, strip.dst.h);
           }
         }
