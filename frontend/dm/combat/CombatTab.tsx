@@ -2,14 +2,14 @@
 // conditions and initiative editable in place; starting, running and ending
 // a combat; the concentration checks the DM has to deal with; the stat block
 // of a token's creature.
-import { useCallback, useMemo, useState, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import type { TokenRecord } from '../../map/model/records';
 import { useSlice } from '../../session';
 import { useDmConsole } from '../console/context';
 import { rollInitiative } from './actions';
 import { CombatStrip, TurnOrderList, useStep } from './CombatStrip';
 import { ConcentrationChecks } from './ConcentrationChecks';
-import { monstersToRoll, reorderOnDrop, shownName, tokenListOrder } from './logic';
+import { carriesBonus, effectiveBonus, monstersToRoll, reorderOnDrop, shownName, tokenListOrder } from './logic';
 import { combatRuntime } from './runtime';
 import { StartCombatDialog, type DialogMode } from './StartCombatDialog';
 import { StatBlockViewer } from './StatBlockViewer';
@@ -34,6 +34,12 @@ export function CombatTab() {
   const runtime = combatRuntime(session);
 
   const ordered = useMemo(() => tokenListOrder(tokens, manual), [tokens, manual]);
+  const bonuses = useSlice(runtime.bonuses, (b) => b);
+  // The hints show the creature's bonus for tokens that carry none of their own.
+  useEffect(() => {
+    const ids = tokens.filter((t) => !carriesBonus(t) && t.creature_id !== null).map((t) => t.creature_id!);
+    if (ids.length > 0) void runtime.loadBonuses([...new Set(ids)]);
+  }, [tokens, runtime]);
   const onSelect = useCallback((id: number) => ui.dispatch({ type: 'selectToken', tokenId: id }), [ui]);
   const onDropOn = useCallback(
     (dragged: number, target: number) => {
@@ -47,7 +53,7 @@ export function CombatTab() {
   );
   const onRollInitiative = useCallback(
     (token: TokenRecord) => {
-      void rollInitiative(session, runtime.rolls, token, shownName(token)).then((out) => {
+      void rollInitiative(session, runtime, token, shownName(token)).then((out) => {
         if (!out.ok) notify(out.error, 'error');
       });
     },
@@ -132,6 +138,7 @@ export function CombatTab() {
               onSelect={onSelect}
               onStatBlock={setViewing}
               onRollInitiative={onRollInitiative}
+              bonus={effectiveBonus(t, bonuses)}
               onDropOn={onDropOn}
             />
           ))}

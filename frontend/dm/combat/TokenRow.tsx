@@ -3,6 +3,7 @@
 // change, initiative, conditions, size, nickname and condition chips.
 import { memo, useRef, useState, type DragEvent } from 'react';
 import { TOKEN_SIZES, TOKEN_SIZE_TABLE, type TokenRecord } from '../../map/model/records';
+import { signed } from '../../rules/derive';
 import type { Session } from '../../session';
 import { Popover } from '../../ui';
 import { HpEntry } from './HpEntry';
@@ -14,7 +15,6 @@ import {
   conditionChips,
   conditionsLabel,
   fieldNumber,
-  initiativeBonusText,
   initiativeFromField,
   portraitUrl,
   sizeLabel,
@@ -30,6 +30,8 @@ export interface TokenRowProps {
   onSelect: (id: number) => void;
   onStatBlock: (creatureId: number) => void;
   onRollInitiative: (token: TokenRecord) => void;
+  /** Dexterity modifier + initiative bonus. */
+  bonus: number;
   /** Non-player rows: drag to reorder. */
   onDropOn?: (draggedId: number, targetId: number) => void;
 }
@@ -125,11 +127,11 @@ export const TokenRow = memo(function TokenRow(props: TokenRowProps) {
             <HpEntry tokenId={id} name={token.nickname || token.name} />
           </div>
           <div className="combat-line">
-            <InitiativeField token={token} session={session} />
+            <InitiativeField token={token} session={session} bonus={props.bonus} />
             <button
               type="button"
               className="ui-button combat-small"
-              title={`Roll initiative (d20${initiativeBonusText(token)})`}
+              title={`Roll initiative (d20${signed(props.bonus)})`}
               onClick={() => props.onRollInitiative(token)}
             >
               🎲 Roll
@@ -271,7 +273,7 @@ function HpControl({ token, session }: { token: TokenRecord; session: Session })
   );
 }
 
-function InitiativeField({ token, session }: { token: TokenRecord; session: Session }) {
+function InitiativeField({ token, session, bonus }: { token: TokenRecord; session: Session; bonus: number }) {
   const [text, setText] = useFollowing(token.initiative === null ? '' : String(token.initiative));
   return (
     <label className="combat-label">
@@ -288,7 +290,7 @@ function InitiativeField({ token, session }: { token: TokenRecord; session: Sess
         }}
       />{' '}
       <span className="dm-muted" title="Dex mod + initiative bonus">
-        ({initiativeBonusText(token)})
+        ({signed(bonus)})
       </span>
     </label>
   );

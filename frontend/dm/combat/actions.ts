@@ -6,7 +6,8 @@ import type { TokenRecord } from '../../map/model/records';
 import { turnOrder, type Session } from '../../session';
 import { roundAfter, stepTurn } from '../../rules/turn-order';
 import { applyHpChange, hpAmount, readHpExpression } from './hp-expression';
-import { initiativeRoll, shownName } from './logic';
+import { carriesBonus, effectiveBonus, initiativeRoll, shownName } from './logic';
+import type { CombatRuntime } from './runtime';
 import type { ServerRolls } from './server-rolls';
 
 export type Outcome = { ok: true; text: string } | { ok: false; error: string };
@@ -48,10 +49,11 @@ export async function applyHpText(session: Session, rolls: ServerRolls, tokenId:
   };
 }
 
-/** Rolls a token's initiative on the server and stores the total. */
-export async function rollInitiative(session: Session, rolls: ServerRolls, token: TokenRecord, name: string): Promise<Outcome> {
+/** Rolls a token's initiative on the server with its bonus (its creature's, loaded first, when the token has none) and stores the total. */
+export async function rollInitiative(session: Session, runtime: CombatRuntime, token: TokenRecord, name: string): Promise<Outcome> {
   try {
-    const result = await rolls.roll(initiativeRoll(token, name));
+    if (!carriesBonus(token) && token.creature_id !== null) await runtime.loadBonuses([token.creature_id]);
+    const result = await runtime.rolls.roll(initiativeRoll(token, name, effectiveBonus(token, runtime.bonuses.get())));
     session.commands.request('update_token_initiative', { tokenId: token.id, initiative: result.total });
     return { ok: true, text: `${name}: ${result.total}` };
   } catch (err) {

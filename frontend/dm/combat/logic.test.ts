@@ -6,6 +6,7 @@ import {
   clampTemp,
   conditionChips,
   conditionsLabel,
+  effectiveBonus,
   fieldNumber,
   initiativeBonusText,
   initiativeFromField,
@@ -87,13 +88,19 @@ describe('fields and buttons', () => {
   });
 
   it('rolls initiative as a d20 with the bonus, naming no hidden token', () => {
-    expect(initiativeRoll(token(1, { creature_dex: 16, initiative_bonus: 1 }), 'Goblin A')).toEqual({
-      dice: 'd20',
-      count: 1,
-      modifier: 4,
-      label: 'Initiative: Goblin A',
-    });
-    expect(initiativeRoll(token(1, { is_hidden: true }), 'Lurker').label).toBe('Initiative');
+    expect(initiativeRoll(token(1), 'Goblin A', 4)).toEqual({ dice: 'd20', count: 1, modifier: 4, label: 'Initiative: Goblin A' });
+    expect(initiativeRoll(token(1, { is_hidden: true }), 'Lurker', 0).label).toBe('Initiative');
+  });
+
+  it.each([
+    // token fields, creature bonuses loaded, bonus
+    [{ creature_dex: 16, initiative_bonus: 1, creature_id: 9 }, [[9, 7]], 4],
+    [{ creature_dex: null, initiative_bonus: 2, creature_id: 9 }, [[9, 7]], 2],
+    [{ creature_dex: null, initiative_bonus: null, creature_id: 9 }, [[9, 7]], 7],
+    [{ creature_dex: null, initiative_bonus: null, creature_id: 9 }, [], 0],
+    [{ creature_dex: null, initiative_bonus: null, creature_id: null }, [[9, 7]], 0],
+  ] as const)('%o with creature bonuses %o rolls with %i', (fields, loaded, bonus) => {
+    expect(effectiveBonus(token(1, fields), new Map(loaded as unknown as [number, number][]))).toBe(bonus);
   });
 
   it.each([

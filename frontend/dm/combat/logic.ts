@@ -129,9 +129,26 @@ export function portraitUrl(t: Pick<TokenRecord, 'image_path' | 'creature_image'
   return t.is_player ? '/uploads/creatures/default_player.png' : null;
 }
 
+/** Whether the token carries its own Dexterity or initiative bonus (else its creature's count). */
+export const carriesBonus = (token: Pick<TokenRecord, 'creature_dex' | 'initiative_bonus'>) =>
+  token.creature_dex !== null || token.initiative_bonus !== null;
+
+/**
+ * The bonus to show and roll with: the token's own fields when it carries
+ * them, else its creature's (Dexterity modifier + initiative bonus) once
+ * loaded, else a Dexterity of 10.
+ */
+export function effectiveBonus(
+  token: Pick<TokenRecord, 'creature_dex' | 'initiative_bonus' | 'creature_id'>,
+  creatureBonuses: ReadonlyMap<number, number>,
+): number {
+  if (carriesBonus(token) || token.creature_id === null) return initiativeBonus(token);
+  return creatureBonuses.get(token.creature_id) ?? initiativeBonus(token);
+}
+
 /** The d20 the server rolls for a token's initiative; a hidden token's roll names nobody. */
-export function initiativeRoll(token: Pick<TokenRecord, 'is_hidden' | 'creature_dex' | 'initiative_bonus'>, name: string): RollRequest {
-  return { dice: 'd20', count: 1, modifier: initiativeBonus(token), label: token.is_hidden ? 'Initiative' : `Initiative: ${name}` };
+export function initiativeRoll(token: Pick<TokenRecord, 'is_hidden'>, name: string, bonus: number): RollRequest {
+  return { dice: 'd20', count: 1, modifier: bonus, label: token.is_hidden ? 'Initiative' : `Initiative: ${name}` };
 }
 
 /** Who "Roll for monsters" rolls for: the monsters in the fight, or all visible ones before it. */

@@ -3,7 +3,9 @@
 // waiting for their answer, the round count, and the concentration checks
 // the DM has not dealt with yet.
 
+import { getCreature } from '../../protocol/creatures-http';
 import type { ConcentrationCheckPayload } from '../../protocol/records';
+import { initiativeTotal } from '../../rules/derive';
 import type { Session } from '../../session';
 import { createStore, type ReadableStore, type Store } from '../../shared/store';
 import { createServerRolls, type ServerRolls } from './server-rolls';
@@ -21,6 +23,10 @@ export interface CombatRuntime {
   round: Store<number>;
   checks: ReadableStore<readonly PendingCheck[]>;
   updateCheck(key: number, change: Partial<PendingCheck> | null): void;
+  /** Creature id → Dexterity modifier + initiative bonus, for tokens that do not carry their own. */
+  bonuses: ReadableStore<ReadonlyMap<number, number>>;
+  /** Loads the bonuses not asked for yet; resolves once these are in (or failed: they count as +0). */
+  loadBonuses(creatureIds: readonly number[]): Promise<void>;
 }
 
 const runtimes = new WeakMap<Session, CombatRuntime>();
@@ -44,8 +50,19 @@ export function combatRuntime(session: Session): CombatRuntime {
     if (now !== active && now) round.set(1);
     active = now;
   });
+  const bonuses = createStore<ReadonlyMap<number, number>>(new Map());
+  const loading = new Map<number, Promise<void>>();
+  const loadBonus = (id: number) =>
+    getCreature(id).then((result) => {
+      if (result.ok) bonuses.set(new Map(bonuses.get()).set(id, initiativeTotal(result.data)));
+    });
   const runtime: CombatRuntime = {
     rolls,
+    bonuses,
+    loadBonuses(creatureIds) {
+      for (const id of creatureIds) if (!loading.has(id)) loading.set(id, loadBonus(id));
+      return Promise.all(creatureIds.map((id) => loading.get(id))).then(() => undefined);
+    },
     round,
     checks,
     updateCheck(k, change) {
