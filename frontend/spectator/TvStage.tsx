@@ -65,9 +65,11 @@ function useFollow(control: StageCameraControl | null, scene: StageScene, tvCame
       tokens: scene.tokens,
       currentTurnTokenId: scene.currentCombatTokenId,
     };
+    // Another map: where the viewer had put the camera means nothing there.
     if (shownMap.current !== scene.mapUrl) {
       shownMap.current = scene.mapUrl;
       jump.current = true;
+      hold.current = false;
     }
   }, [scene, tvCamera, mapId]);
 
