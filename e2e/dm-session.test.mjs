@@ -126,6 +126,10 @@ describe('Session tab', () => {
     assert.equal(await head('Plugins').getAttribute('aria-expanded'), 'true');
     await head('Session Info').click();
     await page.locator('.dm-code').waitFor();
+    // The AI settings start folded and open on request.
+    assert.equal(await head('AI Integration').getAttribute('aria-expanded'), 'false');
+    await head('AI Integration').click();
+    await page.getByText('Configure a local or cloud LLM to generate stat blocks on the fly and to scan spell PDFs.').waitFor();
     assert.deepEqual(errors, []);
     await page.close();
   });

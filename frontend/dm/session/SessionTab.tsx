@@ -2,7 +2,7 @@
 // TV join it; who is connected; Split the Party, the dice log, the plugins'
 // own sections and the plugin manager; and leaving. Each section folds away,
 // remembered per device; plugins may hide any of them.
-import { useState, type ReactNode } from 'react';
+import { Suspense, lazy, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { localStore } from '../../app/storage';
 import { hiddenSessionSections, pluginRegistry, renderPanelTabExtensions } from '../../plugins/registry';
@@ -20,6 +20,11 @@ import { SessionInfo } from './SessionInfo';
 import { SESSION_SECTIONS, readCollapsed, sectionOpen, toggleSection, writeCollapsed, type SectionId } from './sections';
 import { useAsk } from './useAsk';
 import './session.css';
+
+// The settings form belongs to the Library's AI tools; it loads when the section first opens.
+const AiIntegration = lazy(() =>
+  Promise.all([import('../library/AiIntegration'), import('../library/library.css')]).then(([m]) => ({ default: m.AiIntegration })),
+);
 
 const TITLES = new Map<SectionId, string>(SESSION_SECTIONS.map((s) => [s.id, s.title]));
 
@@ -67,6 +72,12 @@ export function SessionTab() {
       {/* Split the Party folds by itself and shows only while a player is connected. */}
       {!hidden.has('split_the_party') && <SplitTheParty />}
       {section('dice_reference', <DiceLog />)}
+      {section(
+        'ai_integration',
+        <Suspense fallback={<p className="dm-muted">Loading…</p>}>
+          <AiIntegration />
+        </Suspense>,
+      )}
       {extensions.map((content, i) => (
         <div key={i} className="dm-plugin-extension">
           {'text' in content ? <p className="dm-error-note">{content.text}</p> : (content.view as ReactNode)}
