@@ -5,8 +5,6 @@ import { Popover } from '../../ui/Popover';
 import { lightRangeText, type LightIcon, type LightOption } from './light';
 import type { LightSource } from './useLightSource';
 
-const FLAME = 'M12 2c1 3 4 5 4 9a4 4 0 0 1-8 0c0-2 1-3 2-4 0 2 1 3 2 3 0-3-1-5 0-8z';
-
 /** Small line drawings in the current colour, so the control can grey out "No Light". */
 function IconPath({ icon }: { icon: LightIcon }) {
   switch (icon) {
@@ -27,8 +25,8 @@ function IconPath({ icon }: { icon: LightIcon }) {
     case 'torch':
       return (
         <>
-          <path d={FLAME} fill="currentColor" />
-          <path d="M10 15h4l-1 8h-2z" fill="currentColor" />
+          <path d="M12 1c1 2.5 3.5 4 3.5 7.5a3.5 3.5 0 0 1-7 0c0-1.8.8-2.8 1.8-3.6 0 1.6.8 2.4 1.7 2.4 0-2.4-.9-4 0-6.3z" fill="currentColor" />
+          <path d="M9.5 13h5l-1.5 10h-2z" fill="currentColor" opacity="0.8" />
         </>
       );
     case 'lantern':
@@ -44,7 +42,7 @@ function IconPath({ icon }: { icon: LightIcon }) {
   }
 }
 
-export function LightGlyph({ option, size = 22 }: { option: LightOption; size?: number }) {
+export function LightGlyph({ option, size = 26 }: { option: LightOption; size?: number }) {
   return (
     <svg viewBox="0 0 24 24" width={size} height={size} aria-hidden="true" className={option.icon === 'none' ? 'pt-light-off' : 'pt-light-on'}>
       <IconPath icon={option.icon} />

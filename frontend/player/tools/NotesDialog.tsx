@@ -1,0 +1,34 @@
+// The player's journal: one text box, saved when it loses focus.
+import { useState } from 'react';
+import type { CreatureRecord } from '../../rules/creature';
+import { ToolDialog } from './ToolDialog';
+
+export interface NotesDialogProps {
+  character: CreatureRecord;
+  onSave: (notes: string) => void;
+  onClose: () => void;
+}
+
+export function NotesDialog({ character, onSave, onClose }: NotesDialogProps) {
+  const stored = typeof character.player_notes === 'string' ? character.player_notes : '';
+  const [text, setText] = useState(stored);
+  return (
+    <ToolDialog
+      title={`Notes — ${character.name ?? ''}`}
+      className="pt-notes-dialog"
+      onClose={onClose}
+      footer={<p className="pt-muted">Saves automatically when you click outside the box.</p>}
+    >
+      <textarea
+        className="pt-notes"
+        aria-label="Notes"
+        placeholder="Session notes, NPCs you've met, plot threads, leftover puzzle clues…"
+        value={text}
+        onChange={(e) => setText(e.target.value)}
+        onBlur={() => {
+          if (text !== stored) onSave(text);
+        }}
+      />
+    </ToolDialog>
+  );
+}

@@ -1,0 +1,2 @@
+// The player's character tools and the DM's notices, over the map.
+export { PlayerTools } from './PlayerTools';
