@@ -21,7 +21,7 @@ import type { ScreenPoint } from '../geometry/units';
 import { zoneCentre } from '../geometry/zones';
 import type { DmMarkerRecord, RemoteMeasurement, SpellTemplateRecord, TokenRecord, ZoneRecord } from '../model/records';
 import type { StageCapabilities, StageIntent } from '../tools/intents';
-import { INITIAL_TOOL_STATE, LONG_PRESS_MS, dragGhosts, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
+import { INITIAL_TOOL_STATE, LONG_PRESS_MS, dragGhosts, longPressed, movingTemplate, step, type ToolContext, type ToolEvent, type ToolState } from '../tools/machine';
 import { DOOR_TOOLS, isZoneTool, toolCursor, type ToolId } from '../tools/tools';
 import { useImage } from './images';
 import { BoxSelection, DoorPreview, LightPreview, SpawnPolygonPreview, TemplatePreview, WallPreview, ZonePreview } from './previews';
@@ -311,6 +311,8 @@ export function MapStage(props: MapStageProps) {
     };
     const onTouchEnd = (e: TouchEvent) => {
       clearTimeout(holdTimer);
+      // No clicks made up from a long press's lift.
+      if (longPressed(toolStore.get())) e.preventDefault();
       const lifted = e.changedTouches[0];
       dispatch({ type: 'touchend', touches: touches(e.touches), lifted: lifted ? at(lifted) : at({ clientX: 0, clientY: 0 }) });
     };
@@ -338,7 +340,7 @@ export function MapStage(props: MapStageProps) {
       window.removeEventListener('mouseup', onUp);
       window.removeEventListener('keydown', onKey);
     };
-  }, [dispatch, applyCamera, cameraStore]);
+  }, [dispatch, applyCamera, cameraStore, toolStore]);
 
   // ---- what each layer shows
   const zoom = useSettledZoom(cameraStore);

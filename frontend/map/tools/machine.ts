@@ -772,6 +772,9 @@ function holdMoved(state: ToolState, touches: readonly ScreenPoint[]): ToolState
   return { ...state, hold: { ...h, status: 'off' } };
 }
 
+/** The finger down now has made a long press; what the browser would make of its lift is not wanted. */
+export const longPressed = (state: ToolState) => state.hold?.status === 'fired';
+
 /** The finger rested: ask about the spot, and undo the few pixels of pan it made. */
 function longPress(state: ToolState, ctx: ToolContext): Step {
   const h = state.hold;
