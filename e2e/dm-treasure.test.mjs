@@ -2,6 +2,7 @@
 // against the real game server, with players on raw sockets recording what
 // reaches them (and what does not).
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
@@ -146,6 +147,34 @@ describe('treasure and coins', () => {
       await page.evaluate(() => window.__wyrmhold.treasure.getList().map((i) => i.name)),
       ['Flame Tongue', 'Unnamed item'],
     );
+
+    // Export the ticked items, then read the file back in; a file with no loot is refused.
+    await page.getByRole('button', { name: 'Export', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Export Treasure' });
+    await dialog.getByText('2 of 2 selected').waitFor();
+    await dialog.getByRole('checkbox').first().uncheck();
+    await dialog.getByText('1 of 2 selected').waitFor();
+    const [download] = await Promise.all([page.waitForEvent('download'), dialog.getByRole('button', { name: 'Export (1)' }).click()]);
+    assert.match(download.suggestedFilename(), /^treasure-export-\d{4}-\d{2}-\d{2}\.json$/);
+    const file = await readFile(await download.path(), 'utf8');
+    const exported = JSON.parse(file);
+    assert.equal(exported.version, 1);
+    assert.deepEqual(
+      exported.loot.map((i) => [i.name, i.qty, 'id' in i]),
+      [['Unnamed item', 3, false]],
+    );
+    assert.ok(file.includes('\n  "loot"'), 'pretty-printed');
+    const picker = page.getByLabel('Import treasure');
+    await picker.setInputFiles({ name: 'loot.json', mimeType: 'application/json', buffer: Buffer.from(file) });
+    await page.locator('.treasure-card').nth(2).waitFor();
+    const alerted = page.waitForEvent('dialog');
+    await picker.setInputFiles({ name: 'empty.json', mimeType: 'application/json', buffer: Buffer.from('{"loot":[]}') });
+    const alert = await alerted;
+    assert.equal(alert.message(), 'No loot items found in file.');
+    await alert.dismiss();
+    assert.equal(await page.locator('.treasure-card').count(), 3);
+    await page.getByRole('button', { name: 'Clear treasure list' }).click();
+    await page.getByText('Add items to send to players.').waitFor();
     assert.deepEqual(errors, []);
     player.socket.disconnect();
     dm.socket.disconnect();
@@ -195,13 +224,16 @@ describe('whispers', () => {
     let heard = false;
     const held = [];
     let release = () => {};
+    let heldWhisperSent;
+    const whisperSentHeld = new Promise((resolve) => (heldWhisperSent = resolve));
     await page.routeWebSocket(/socket\.io/, (ws) => {
       const server = ws.connectToServer();
       ws.onMessage((m) => server.send(m));
       server.onMessage((m) => {
         heard = true;
-        if (hold) held.push(m);
-        else ws.send(m);
+        if (!hold) return ws.send(m);
+        held.push(m);
+        if (String(m).includes('"whisper_sent"')) heldWhisperSent();
       });
       release = () => {
         hold = false;
@@ -226,7 +258,7 @@ describe('whispers', () => {
     harshnag.socket.disconnect();
     await watcher.next('users_updated', (p) => !p.users.some((u) => u.name === 'Harshnag'));
     await box.press('Enter');
-    for (let i = 0; i < 200 && !held.some((m) => String(m).includes('whisper_sent')); i++) await new Promise((r) => setTimeout(r, 25));
+    await whisperSentHeld;
     release();
     await page.getByRole('button', { name: /Whisper queued — Harshnag offline/ }).waitFor();
     assert.match(await page.locator('.dm-whisper-toast').textContent(), /The oracle lies\./);
