@@ -129,7 +129,7 @@ after(async () => {
   await backend?.stop();
 });
 
-describe('player tools on a phone', () => {
+describe('player tools', () => {
   it('the DM whispers, gives items and coins and sends a handout; the light follows the inventory; the order survives a reload', async () => {
     const { page, errors } = await browser.newPage();
     const sent = recordSent(page);
@@ -156,6 +156,10 @@ describe('player tools on a phone', () => {
     assert.deepEqual([lit.brightFt, lit.dimFt], [20, 40]);
     assert.deepEqual(sent.find((s) => s.event === 'set_token_light').body, { tokenId, brightFt: 20, dimFt: 40, color: '#fbbf24', flicker: true });
     assert.equal(await menu.count(), 0);
+    // The phone wakes: the light goes out once more, without its colour.
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    for (let i = 0; i < 50 && sent.filter((s) => s.event === 'set_token_light').length < 2; i++) await page.waitForTimeout(50);
+    assert.deepEqual(sent.filter((s) => s.event === 'set_token_light')[1]?.body, { tokenId, brightFt: 20, dimFt: 40, flicker: true });
 
     // Two whispers: each in the stack, the line break kept; a tap dismisses one.
     dm.socket.emit('dm_whisper', { targetName: 'Wren', message: 'Beware the crypt\nat midnight' });
@@ -193,12 +197,18 @@ describe('player tools on a phone', () => {
     assert.equal(await quickref.getByLabel('gp', { exact: true }).inputValue(), '13');
     assert.equal(await quickref.getByLabel('sp', { exact: true }).inputValue(), '5');
     assert.equal(await quickref.getByLabel('HP', { exact: true }).inputValue(), '24');
+    // The DM heals the token while the panel is open: the panel keeps what it showed.
+    // (A whisper sent after the change arrives after it: once it shows, the change has been taken.)
+    dm.socket.emit('update_token_hp', { tokenId, currentHp: 10 });
+    dm.socket.emit('dm_whisper', { targetName: 'Wren', message: 'You feel better' });
+    await page.locator('.pt-whisper', { hasText: 'You feel better' }).waitFor();
+    assert.equal(await quickref.getByLabel('HP', { exact: true }).inputValue(), '24');
     await page.screenshot({ path: path.join(SHOTS, 'player-tools-quickref.png') });
 
     // A negative HP typed is sent as 0.
     await quickref.getByLabel('HP', { exact: true }).fill('-5');
     await quickref.getByLabel('HP', { exact: true }).press('Enter');
-    const hp = await dm.next('token_hp_changed', (p) => p.tokenId === tokenId);
+    const hp = await dm.next('token_hp_changed', (p) => p.tokenId === tokenId && p.currentHp !== 10);
     assert.equal(hp.currentHp, 0);
     await quickref.getByRole('button', { name: 'Close' }).tap();
 
@@ -234,9 +244,13 @@ describe('player tools on a phone', () => {
     await page.close();
   });
   it('concentration, notes, the character dialog, its print sheet and the dice', async () => {
+    // A whisper to Moss before Moss is at the table waits for the join.
+    dm.socket.emit('dm_whisper', { targetName: 'Moss', message: 'Welcome back' });
+    await dm.next('whisper_sent', (p) => p.targetName === 'Moss');
     const { page, errors } = await browser.newPage();
     const sent = recordSent(page);
     await page.goto(`${backend.url}/play?code=${session.session_code}&name=Moss&creatureId=${cleric.id}`);
+    await page.locator('.pt-whisper', { hasText: 'Welcome back' }).waitFor();
     const added = await dm.next('token_added', (p) => p.token.player_name === 'Moss');
     const tokenId = added.token.id;
     const toolbar = page.getByRole('toolbar', { name: 'Quick controls' });
@@ -314,6 +328,30 @@ describe('player tools on a phone', () => {
     await dm.next('dice_rolled', (p) => p.userName === 'Moss' && p.dice === 'd6');
     assert.deepEqual(sent.filter((s) => s.event === 'roll_dice').at(-1).body, { dice: 'd6', count: 1, modifier: 0 });
     await page.screenshot({ path: path.join(SHOTS, 'player-tools-dice.png') });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+  it('without a character: the actions and every light; a mouse drags the light first', async () => {
+    const { page, errors } = await browser.newPage();
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.goto(`${backend.url}/play?code=${session.session_code}&name=Fern`);
+    const toolbar = page.getByRole('toolbar', { name: 'Quick controls' });
+    await toolbar.getByRole('button', { name: 'Light source' }).waitFor({ timeout: 15000 });
+    assert.deepEqual(await controlLabels(page), ['Actions Reference', 'Light source']);
+    await toolbar.getByRole('button', { name: 'Light source' }).click();
+    const menu = page.getByRole('listbox', { name: 'Light source' });
+    assert.deepEqual(await menu.getByRole('option').allInnerTexts(), [
+      'No Light',
+      'Candle\n5ft dim',
+      'Torch\n20ft bright / 40ft dim',
+      'Lantern\n30ft bright / 60ft dim',
+    ]);
+    await page.keyboard.press('Escape');
+    await toolbar.getByRole('button', { name: 'Light source' }).dragTo(toolbar.getByRole('button', { name: 'Actions Reference' }));
+    assert.deepEqual(await controlLabels(page), ['Light source', 'Actions Reference']);
+    assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('corvane_player_quick_ctrl_order_v1'))), ['light', 'actions']);
+    await toolbar.getByRole('button', { name: 'Actions Reference' }).click();
+    await page.getByRole('dialog', { name: '5e Actions Reference' }).waitFor();
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -1,5 +1,5 @@
 // The player's journal: one text box, saved when it loses focus.
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import type { CreatureRecord } from '../../rules/creature';
 import { ToolDialog } from './ToolDialog';
 
@@ -12,11 +12,22 @@ export interface NotesDialogProps {
 export function NotesDialog({ character, onSave, onClose }: NotesDialogProps) {
   const stored = typeof character.player_notes === 'string' ? character.player_notes : '';
   const [text, setText] = useState(stored);
+  const saved = useRef(stored);
+  const commit = () => {
+    if (text === saved.current) return;
+    saved.current = text;
+    onSave(text);
+  };
+  // A tap outside removes the box before it could report losing focus: closing saves too.
+  const close = () => {
+    commit();
+    onClose();
+  };
   return (
     <ToolDialog
       title={`Notes — ${character.name ?? ''}`}
       className="pt-notes-dialog"
-      onClose={onClose}
+      onClose={close}
       footer={<p className="pt-muted">Saves automatically when you click outside the box.</p>}
     >
       <textarea
@@ -25,9 +36,7 @@ export function NotesDialog({ character, onSave, onClose }: NotesDialogProps) {
         placeholder="Session notes, NPCs you've met, plot threads, leftover puzzle clues…"
         value={text}
         onChange={(e) => setText(e.target.value)}
-        onBlur={() => {
-          if (text !== stored) onSave(text);
-        }}
+        onBlur={commit}
       />
     </ToolDialog>
   );
