@@ -275,4 +275,32 @@ describe('the reason agrees with the fog on random scenes', () => {
     // The family reaches every kind of reason, so the checks above are exercised.
     for (const reason of [WALL, DOOR, INSIDE_DARKNESS, DARKNESS_BETWEEN, FOG, IN_FOG, NO_LIGHT, OWN_LIGHT, STANDING_IN_DARKNESS, 'Beyond your darkvision (N ft).', 'Beyond your blindsight (N ft).']) expect(seen, reason).toContain(reason);
   });
+
+  it('null exactly where the engine shows the spot on free-drawn crossing walls too, seeds 1–30', () => {
+    for (let seed = 1; seed <= 30; seed++) {
+      const base = randomScene(seed * 104729);
+      const r = random(seed * 31);
+      const walls = Array.from({ length: 12 }, () => {
+        const [x, y] = [r() * W, r() * H];
+        return wall([x, y, x + (r() - 0.5) * 600, y + (r() - 0.5) * 600]);
+      });
+      const s = { ...base, walls };
+      const scene = sceneOf(s, W, H);
+      const viewer = viewerOf(s);
+      const engine = new VisionEngine();
+      const sources = visionSources(s.tokens, { fogOfWar: true, ...viewer }, grid);
+      const results = engine.compute(
+        { width: W, height: H, gridSize: G, walls: scene.walls, doors: scene.doors, lights: scene.lights, magicalDarkness: scene.zones, tokens: scene.tokens, ambientLight: scene.ambientLight },
+        sources,
+      );
+      const ctx = { width: W, height: H, gridSize: G, zones: scene.zones, sources };
+      for (let k = 0; k < 150; k++) {
+        const p = { x: mapPx(r() * W), y: mapPx(r() * H) };
+        const reason = explainDarkness(scene, viewer, p, engine);
+        const where = `seed ${seed} at ${p.x.toFixed(1)}, ${p.y.toFixed(1)}: ${reason}`;
+        expect(reason === null, where).toBe(revealAt(results, p.x, p.y, ctx) > 0);
+        expect(reason, where).not.toBe('You cannot see there.');
+      }
+    }
+  });
 });
