@@ -21,7 +21,7 @@ export function useCombatOrder() {
 
 export function useStep() {
   const { session } = useDmConsole();
-  return (direction: 1 | -1) => stepCombat(session, combatRuntime(session).round, direction);
+  return (direction: 1 | -1) => stepCombat(session, combatRuntime(session), direction);
 }
 
 export function CombatStrip({ onAddTokens }: { onAddTokens: () => void }) {

@@ -61,12 +61,17 @@ export async function rollInitiative(session: Session, runtime: CombatRuntime, t
   }
 }
 
-/** Next or previous turn, passing over fallen monsters; the round is counted here. */
-export function stepCombat(session: Session, round: { get(): number; set(n: number): void }, direction: 1 | -1): void {
+/**
+ * Next or previous turn, passing over fallen monsters; the round is counted
+ * here. A step taken before the last one's echo is back steps on from it.
+ */
+export function stepCombat(session: Session, runtime: Pick<CombatRuntime, 'round' | 'sentTurn'>, direction: 1 | -1): void {
   const state = session.store.get();
   if (!state.session?.combat_active) return;
-  const step = stepTurn(turnOrder(state), state.session.combat_turn, direction);
+  const from = runtime.sentTurn.get() ?? state.session.combat_turn;
+  const step = stepTurn(turnOrder(state), from, direction);
   if (session.commands.request('next_combat_turn', { sessionId: state.session.id, currentTurn: step.turn })) {
-    round.set(roundAfter(round.get(), step, direction));
+    runtime.sentTurn.set(step.turn === state.session.combat_turn ? null : step.turn);
+    runtime.round.set(roundAfter(runtime.round.get(), step, direction));
   }
 }

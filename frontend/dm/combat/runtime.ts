@@ -23,6 +23,11 @@ export interface CombatRuntime {
   round: Store<number>;
   checks: ReadableStore<readonly PendingCheck[]>;
   updateCheck(key: number, change: Partial<PendingCheck> | null): void;
+  /**
+   * The turn index last sent and not yet echoed: a DM pressing N twice before
+   * the first answer is back steps twice, not to the same turn again.
+   */
+  sentTurn: { get(): number | null; set(turn: number | null): void };
   /** Creature id → Dexterity modifier + initiative bonus, for tokens that do not carry their own. */
   bonuses: ReadableStore<ReadonlyMap<number, number>>;
   /** Loads the bonuses not asked for yet; resolves once these are in (or failed: they count as +0). */
@@ -45,10 +50,16 @@ export function combatRuntime(session: Session): CombatRuntime {
     checks.set([...checks.get(), { ...check, key: ++key }].slice(-MAX_CHECKS));
   });
   let active = session.store.get().session?.combat_active ?? false;
+  let sentTurn: number | null = null;
   session.store.subscribe(() => {
-    const now = session.store.get().session?.combat_active ?? false;
+    const record = session.store.get().session;
+    const now = record?.combat_active ?? false;
     if (now !== active && now) round.set(1);
+    if (now !== active || record?.combat_turn === sentTurn) sentTurn = null;
     active = now;
+  });
+  session.effects.on('request_failed', (refusal) => {
+    if (refusal.event === 'next_combat_turn') sentTurn = null;
   });
   const bonuses = createStore<ReadonlyMap<number, number>>(new Map());
   const loading = new Map<number, Promise<void>>();
@@ -58,6 +69,12 @@ export function combatRuntime(session: Session): CombatRuntime {
     });
   const runtime: CombatRuntime = {
     rolls,
+    sentTurn: {
+      get: () => sentTurn,
+      set: (turn) => {
+        sentTurn = turn;
+      },
+    },
     bonuses,
     loadBonuses(creatureIds) {
       for (const id of creatureIds) if (!loading.has(id)) loading.set(id, loadBonus(id));
