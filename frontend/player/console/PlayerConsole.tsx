@@ -19,7 +19,7 @@ import { ConnectionBanner, EnteringScreen, ErrorScreen } from './screens';
 import type { PlayerSetup } from './setup';
 import { StageArea } from './StageArea';
 import { TopBar } from './TopBar';
-import { PLAYER_TOOLS } from './tools-slot';
+import { PlayerTools } from '../tools';
 
 export interface PlayerConsoleProps {
   code: string;
@@ -122,7 +122,7 @@ function ConsoleBody({ runtime }: { runtime: PlayerRuntime }) {
       <main className="pc-map-column" aria-label="Map">
         <StageArea runtime={runtime} />
         <TopBar runtime={runtime} />
-        {PLAYER_TOOLS && <PLAYER_TOOLS />}
+        <PlayerTools />
         {soundBlocked && (
           <button type="button" className="pc-sound-prompt" onClick={() => runtime.resumeAudio()}>
             🔊 Tap to enable sound
