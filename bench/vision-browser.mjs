@@ -11,7 +11,8 @@
 // the governor settles on its tier; then the subject unthrottled, where it
 // must stay at full quality. Also the fog's lag: display frames from a move
 // to the fog repaint that shows it.
-// BENCH_PLAIN=1 adds the plain vision engine (every polygon by the plain
+// BENCH_THROTTLE sets another slow-down (a slower phone than 4× of this
+// machine). BENCH_PLAIN=1 adds the plain vision engine (every polygon by the plain
 // algorithm) as a second baseline. Needs the testbed build (npm run
 // build:testbed -w frontend), or TESTBED_DIR pointing at one.
 import assert from 'node:assert/strict';
@@ -25,7 +26,7 @@ const TESTBED = process.env.TESTBED_DIR ?? path.join(REPO_ROOT, 'frontend', 'dis
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
 const FRAMES = Number(process.env.BENCH_FRAMES ?? 60);
 const WARM_FRAMES = Number(process.env.BENCH_WARM_FRAMES ?? 240);
-const THROTTLE = 4;
+const THROTTLE = Number(process.env.BENCH_THROTTLE ?? 4);
 const BUDGET = 16.7;
 const PARTS = ['fog', 'glow', 'zones', 'overlays', 'vision', 'total'];
 
