@@ -79,6 +79,7 @@ export function AiIntegration() {
         <span className="ui-field-label">Provider</span>
         <select
           className="ui-input"
+          aria-label="Provider"
           value={settings.provider}
           onChange={(e) => change(pickTextProvider(e.target.value as AiSettings['provider']))}
         >
@@ -147,6 +148,7 @@ export function AiIntegration() {
             <span className="ui-field-label">Image provider</span>
             <select
               className="ui-input"
+              aria-label="Image provider"
               value={settings.imageProvider}
               onChange={(e) => {
                 change(pickImageProvider(settings, e.target.value as AiSettings['imageProvider']));

@@ -112,7 +112,7 @@ export function GeneratorDialog({ settings, onGenerated, onClose }: GeneratorDia
         <div className="dm-generator-row">
           <label className="ui-field">
             <span className="ui-field-label">CR</span>
-            <select className="ui-input" value={brief.cr} onChange={(e) => set('cr', e.target.value)}>
+            <select className="ui-input" aria-label="CR" value={brief.cr} onChange={(e) => set('cr', e.target.value)}>
               {CR_CHOICES.map((cr) => (
                 <option key={cr}>{cr}</option>
               ))}
@@ -120,7 +120,12 @@ export function GeneratorDialog({ settings, onGenerated, onClose }: GeneratorDia
           </label>
           <label className="ui-field">
             <span className="ui-field-label">Type</span>
-            <select className="ui-input" value={brief.creature_type} onChange={(e) => set('creature_type', e.target.value)}>
+            <select
+              className="ui-input"
+              aria-label="Type"
+              value={brief.creature_type}
+              onChange={(e) => set('creature_type', e.target.value)}
+            >
               {TYPE_CHOICES.map((t) => (
                 <option key={t}>{t}</option>
               ))}
@@ -128,7 +133,7 @@ export function GeneratorDialog({ settings, onGenerated, onClose }: GeneratorDia
           </label>
           <label className="ui-field">
             <span className="ui-field-label">Size</span>
-            <select className="ui-input" value={brief.size} onChange={(e) => set('size', e.target.value)}>
+            <select className="ui-input" aria-label="Size" value={brief.size} onChange={(e) => set('size', e.target.value)}>
               {SIZES.map((s) => (
                 <option key={s} value={s}>
                   {capitalise(s)}
