@@ -151,6 +151,9 @@ describe('player tools', () => {
     await toolbar.getByRole('button', { name: 'Light source' }).tap();
     const menu = page.getByRole('listbox', { name: 'Light source' });
     assert.deepEqual(await menu.getByRole('option').evaluateAll((els) => els.map((el) => el.querySelector('.pt-light-label').textContent)), ['No Light', 'Torch']);
+    await page.screenshot({ path: path.join(SHOTS, 'player-tools-light.png') });
+    const menuBox = await menu.boundingBox();
+    assert.ok(menuBox.x >= 0 && menuBox.x + menuBox.width <= PHONE.width, 'the light menu stays on the screen');
     await menu.getByRole('option', { name: /Torch/ }).tap();
     const lit = await dm.next('token_light_changed', (p) => p.tokenId === tokenId);
     assert.deepEqual([lit.brightFt, lit.dimFt], [20, 40]);

@@ -45,7 +45,15 @@ export function CharacterDialog({ character, onSaved, onRoll, onClose }: Charact
         {tab === 'edit' ? (
           <TabPanel idPrefix="pt-character" id="edit">
             <Suspense fallback={<p className="pt-muted">Loading the character form…</p>}>
-              <CreatureForm ref={form} creature={character} isPlayerCharacter submitLabel="Save Character" onSave={onSaved} onCancel={onClose} onRoll={onRoll} />
+              <CreatureForm
+                ref={form}
+                creature={character}
+                isPlayerCharacter
+                submitLabel="Save Character"
+                onSave={onSaved}
+                onCancel={onClose}
+                onRoll={onRoll}
+              />
             </Suspense>
           </TabPanel>
         ) : (

@@ -25,7 +25,10 @@ function IconPath({ icon }: { icon: LightIcon }) {
     case 'torch':
       return (
         <>
-          <path d="M12 1c1 2.5 3.5 4 3.5 7.5a3.5 3.5 0 0 1-7 0c0-1.8.8-2.8 1.8-3.6 0 1.6.8 2.4 1.7 2.4 0-2.4-.9-4 0-6.3z" fill="currentColor" />
+          <path
+            d="M12 1c1 2.5 3.5 4 3.5 7.5a3.5 3.5 0 0 1-7 0c0-1.8.8-2.8 1.8-3.6 0 1.6.8 2.4 1.7 2.4 0-2.4-.9-4 0-6.3z"
+            fill="currentColor"
+          />
           <path d="M9.5 13h5l-1.5 10h-2z" fill="currentColor" opacity="0.8" />
         </>
       );
@@ -44,7 +47,13 @@ function IconPath({ icon }: { icon: LightIcon }) {
 
 export function LightGlyph({ option, size = 26 }: { option: LightOption; size?: number }) {
   return (
-    <svg viewBox="0 0 24 24" width={size} height={size} aria-hidden="true" className={option.icon === 'none' ? 'pt-light-off' : 'pt-light-on'}>
+    <svg
+      viewBox="0 0 24 24"
+      width={size}
+      height={size}
+      aria-hidden="true"
+      className={option.icon === 'none' ? 'pt-light-off' : 'pt-light-on'}
+    >
       <IconPath icon={option.icon} />
     </svg>
   );

@@ -53,7 +53,10 @@ export function PlayerTools() {
   const { session, ownTokenId: ownTokenStore, characterId, character: characterStore, setCharacter, saveCharacter } = usePlayerConsole();
   const ownTokenId = useSlice(ownTokenStore, (id) => id);
   const character = useSlice(characterStore, (c) => c);
-  const selectToken = useCallback((s: SessionViewState) => (ownTokenId === null ? undefined : s.tokens.find((t) => t.id === ownTokenId)), [ownTokenId]);
+  const selectToken = useCallback(
+    (s: SessionViewState) => (ownTokenId === null ? undefined : s.tokens.find((t) => t.id === ownTokenId)),
+    [ownTokenId],
+  );
   const token = useSlice(session.store, selectToken);
 
   const [notices] = useState(() => createNotices({ effects: session.effects, ownTokenId: ownTokenStore, characterId }));
@@ -71,11 +74,18 @@ export function PlayerTools() {
   const diceAnchor = useRef<HTMLButtonElement>(null);
 
   const roll = useCallback((request: RollRequest) => void session.commands.request('roll_dice', request), [session]);
-  const onDiceRolled = useCallback((handler: (result: DiceRollResult) => void) => session.effects.on('dice_rolled', (r) => r && handler(r)), [session]);
+  const onDiceRolled = useCallback(
+    (handler: (result: DiceRollResult) => void) => session.effects.on('dice_rolled', (r) => r && handler(r)),
+    [session],
+  );
 
   // The controls offered now, in the player's order.
   const [stored, setStored] = useState(() => readQuickControlOrder(browserStorage()));
-  const available = availableQuickControls({ characterLoaded: character !== null, ownTokenKnown: ownTokenId !== null, lightOptionCount: light.options.length });
+  const available = availableQuickControls({
+    characterLoaded: character !== null,
+    ownTokenKnown: ownTokenId !== null,
+    lightOptionCount: light.options.length,
+  });
   const controls = orderQuickControls(available, stored);
   const { drag, props: dragProps } = useControlDrag((dragged, target) => {
     const next = droppedOrder(controls, dragged, target);
@@ -118,9 +128,10 @@ export function PlayerTools() {
               >
                 {id === 'light' ? <LightGlyph option={light.selected} /> : <span aria-hidden="true">{ICONS[id]}</span>}
               </button>
-              {id === 'light' && showLightMenu && <LightMenu light={light} anchor={lightAnchor} onClose={() => setLightMenuOpen(false)} />}
             </div>
           ))}
+          {/* Opens from the row's left edge, so it stays on a phone's screen wherever the light control sits. */}
+          {showLightMenu && <LightMenu light={light} anchor={lightAnchor} onClose={() => setLightMenuOpen(false)} />}
         </div>
       )}
 
@@ -155,7 +166,13 @@ export function PlayerTools() {
       )}
 
       {showQuickRef && character && (
-        <QuickReference character={character} token={token} ownTokenId={ownTokenId} onClose={() => setQuickRefOpen(false)} onOpenSpell={setSpell} />
+        <QuickReference
+          character={character}
+          token={token}
+          ownTokenId={ownTokenId}
+          onClose={() => setQuickRefOpen(false)}
+          onOpenSpell={setSpell}
+        />
       )}
 
       {/* On a phone the two would meet: the treasure notice first, the whispers under it at the right. */}
@@ -167,7 +184,11 @@ export function PlayerTools() {
 
       {open === 'actions' && <ActionsReference onClose={() => setOpen(null)} />}
       {open === 'notes' && character && (
-        <NotesDialog character={character} onClose={() => setOpen(null)} onSave={(notes) => void saveCharacter({ player_notes: notes }, 'Notes save failed')} />
+        <NotesDialog
+          character={character}
+          onClose={() => setOpen(null)}
+          onSave={(notes) => void saveCharacter({ player_notes: notes }, 'Notes save failed')}
+        />
       )}
       {open === 'character' && character && (
         <CharacterDialog

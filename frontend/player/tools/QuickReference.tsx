@@ -61,7 +61,14 @@ function Boxes({ count, boxes, label, onTick }: { count: number; boxes: number; 
   return (
     <span className="pt-boxes">
       {boxesTicked(count, boxes).map((checked, i) => (
-        <input key={i} type="checkbox" className="pt-check" aria-label={`${label} ${i + 1}`} checked={checked} onChange={(e) => onTick(e.target.checked)} />
+        <input
+          key={i}
+          type="checkbox"
+          className="pt-check"
+          aria-label={`${label} ${i + 1}`}
+          checked={checked}
+          onChange={(e) => onTick(e.target.checked)}
+        />
       ))}
     </span>
   );
@@ -89,7 +96,10 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
   const [copy, setCopy] = useState<QuickRefCopy>(() => quickRefCopy(token, character));
   const [copyOf, setCopyOf] = useState(character.id);
   // Fields shown as typed until the record that answers the save replaces them.
-  const [typed, setTyped] = useState<{ record: CreatureRecord; fields: Partial<Record<CoinField | 'concentrating_on', unknown>> }>({ record: character, fields: {} });
+  const [typed, setTyped] = useState<{ record: CreatureRecord; fields: Partial<Record<CoinField | 'concentrating_on', unknown>> }>({
+    record: character,
+    fields: {},
+  });
   if (copyOf !== character.id) {
     setCopyOf(character.id);
     setCopy(quickRefCopy(token, character));
@@ -154,7 +164,12 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
         </Section>
 
         <label className="pt-inline pt-qr-check">
-          <input type="checkbox" className="pt-check" checked={copy.heroic_inspiration} onChange={(e) => setField('heroic_inspiration', e.target.checked)} />
+          <input
+            type="checkbox"
+            className="pt-check"
+            checked={copy.heroic_inspiration}
+            onChange={(e) => setField('heroic_inspiration', e.target.checked)}
+          />
           Heroic Inspiration
         </label>
 
@@ -163,7 +178,12 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
             <p className="pt-muted">Add a spell with &quot;concentration&quot; in its Duration to enable.</p>
           ) : (
             <div className="pt-qr-row">
-              <select className="pt-select" aria-label="Concentrating on" value={concentratingOn} onChange={(e) => setTypedField('concentrating_on', e.target.value)}>
+              <select
+                className="pt-select"
+                aria-label="Concentrating on"
+                value={concentratingOn}
+                onChange={(e) => setTypedField('concentrating_on', e.target.value)}
+              >
                 <option value="">Not concentrating</option>
                 {!choices.includes(concentratingOn) && concentratingOn !== '' && <option value={concentratingOn}>{concentratingOn}</option>}
                 {choices.map((name) => (
@@ -173,7 +193,12 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
                 ))}
               </select>
               {concentratingOn !== '' && (
-                <button type="button" className="pt-button" title="Drop concentration" onClick={() => setTypedField('concentrating_on', '')}>
+                <button
+                  type="button"
+                  className="pt-button"
+                  title="Drop concentration"
+                  onClick={() => setTypedField('concentrating_on', '')}
+                >
                   Drop
                 </button>
               )}
@@ -210,7 +235,12 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
                   {row.qty}
                   {row.type}
                 </span>
-                <Boxes label={`Used ${row.type}`} count={row.used} boxes={row.qty} onTick={(checked) => setField('hit_dice_used_by_type', tickHitDie(copy, character, row.type, checked))} />
+                <Boxes
+                  label={`Used ${row.type}`}
+                  count={row.used}
+                  boxes={row.qty}
+                  onTick={(checked) => setField('hit_dice_used_by_type', tickHitDie(copy, character, row.type, checked))}
+                />
                 <span className="pt-muted">
                   {row.available}/{row.qty}
                 </span>
@@ -224,7 +254,12 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
             {slots.map((row) => (
               <div key={row.level} className="pt-qr-row">
                 <span className="pt-qr-label">Lvl {row.level}</span>
-                <Boxes label={`Level ${row.level} slot`} count={row.used} boxes={row.total} onTick={(checked) => setField('spell_slots', tickSlot(copy, row.level, checked))} />
+                <Boxes
+                  label={`Level ${row.level} slot`}
+                  count={row.used}
+                  boxes={row.total}
+                  onTick={(checked) => setField('spell_slots', tickSlot(copy, row.level, checked))}
+                />
                 <span className="pt-muted">
                   {row.total - row.used}/{row.total}
                 </span>
@@ -255,7 +290,13 @@ export function QuickReference({ character, token, ownTokenId, onClose, onOpenSp
                   {group.spells
                     .filter((s) => typeof s.name === 'string' && s.name !== '')
                     .map((spell, i) => (
-                      <button key={`${spell.name}-${i}`} type="button" className="pt-link" title="View spell details" onClick={() => onOpenSpell(spell)}>
+                      <button
+                        key={`${spell.name}-${i}`}
+                        type="button"
+                        className="pt-link"
+                        title="View spell details"
+                        onClick={() => onOpenSpell(spell)}
+                      >
                         {spell.name}
                       </button>
                     ))}

@@ -4,7 +4,7 @@ import { availableLightOptions, INITIAL_LIGHT, lightRangeText, stepLight, wakeRe
 
 const torch = { name: 'Torch', qty: 3 };
 const lamp = { name: 'Everburning lamp', sheds_light: true, bright_ft: 15, dim_ft: 30, light_color: '#ff0000', flicker: false };
-const character = (inventory: unknown): CreatureLike => ({ name: 'Ann', inventory } as CreatureLike);
+const character = (inventory: unknown): CreatureLike => ({ name: 'Ann', inventory }) as CreatureLike;
 const labels = (c: CreatureLike | null) => availableLightOptions(c).map((o) => o.label);
 
 describe('light options', () => {
@@ -13,7 +13,11 @@ describe('light options', () => {
     ['a torch and a lamp', character([torch, lamp]), ['No Light', 'Everburning lamp', 'Torch']],
     ['inventory as JSON text', character(JSON.stringify([{ name: 'Bullseye LANTERN' }])), ['No Light', 'Lantern']],
     ['unreadable inventory is empty', character('not json'), ['No Light']],
-    ['a light-shedding item named like a preset is that preset', character([{ name: 'Candle of Invocation', sheds_light: true, bright_ft: 5 }]), ['No Light', 'Candle']],
+    [
+      'a light-shedding item named like a preset is that preset',
+      character([{ name: 'Candle of Invocation', sheds_light: true, bright_ft: 5 }]),
+      ['No Light', 'Candle'],
+    ],
     ['an item that sheds no light gives nothing', character([{ name: 'Rope' }, { name: 'Glowstone', sheds_light: false }]), ['No Light']],
   ])('%s', (_, c, expected) => {
     expect(labels(c)).toEqual(expected);
@@ -56,18 +60,18 @@ describe('the own token light', () => {
   const withoutTorch = availableLightOptions(character([lamp]));
 
   it('waits for the token and the character, then picks the option the token already carries, sending nothing', () => {
-    const { state, sent } = run([
-      { options: withTorch },
-      { tokenId: 7, tokenLight: { bright: 20, dim: 40 } },
-      { characterReady: true },
-    ]);
+    const { state, sent } = run([{ options: withTorch }, { tokenId: 7, tokenLight: { bright: 20, dim: 40 } }, { characterReady: true }]);
     expect(state).toMatchObject({ synced: true, selected: 'preset:Torch' });
     expect(sent).toEqual([]);
   });
 
   it('matches rounded feet, and keeps No Light when nothing matches', () => {
-    expect(run([{ options: withTorch, tokenId: 7, tokenLight: { bright: 19.6, dim: 40.2 }, characterReady: true }]).state.selected).toBe('preset:Torch');
-    expect(run([{ options: withTorch, tokenId: 7, tokenLight: { bright: 25, dim: 50 }, characterReady: true }]).state.selected).toBe('none');
+    expect(run([{ options: withTorch, tokenId: 7, tokenLight: { bright: 19.6, dim: 40.2 }, characterReady: true }]).state.selected).toBe(
+      'preset:Torch',
+    );
+    expect(run([{ options: withTorch, tokenId: 7, tokenLight: { bright: 25, dim: 50 }, characterReady: true }]).state.selected).toBe(
+      'none',
+    );
   });
 
   it('sends each later choice once', () => {

@@ -48,7 +48,8 @@ export function inventoryOf(character: CreatureLike | null): InventoryItem[] {
 }
 
 const nameOf = (item: InventoryItem) => (typeof item.name === 'string' ? item.name : '');
-const colourOf = (item: InventoryItem | undefined) => (item && typeof item.light_color === 'string' && item.light_color ? item.light_color : DEFAULT_LIGHT_COLOUR);
+const colourOf = (item: InventoryItem | undefined) =>
+  item && typeof item.light_color === 'string' && item.light_color ? item.light_color : DEFAULT_LIGHT_COLOUR;
 const feet = (value: unknown) => Math.max(0, toFiniteNumber(value) ?? 0);
 
 /**
@@ -80,7 +81,15 @@ export function availableLightOptions(character: CreatureLike | null): LightOpti
   for (const p of PRESETS) {
     const item = holding(p.word);
     if (character && !item) continue;
-    presets.push({ key: `preset:${p.label}`, label: p.label, brightFt: p.brightFt, dimFt: p.dimFt, color: colourOf(item), flicker: true, icon: p.icon });
+    presets.push({
+      key: `preset:${p.label}`,
+      label: p.label,
+      brightFt: p.brightFt,
+      dimFt: p.dimFt,
+      color: colourOf(item),
+      flicker: true,
+      icon: p.icon,
+    });
   }
   return [NO_LIGHT, ...custom, ...presets];
 }
@@ -137,7 +146,8 @@ export function stepLight(state: LightState, input: LightInput): { state: LightS
   let selected = input.options.some((o) => o.key === state.selected) ? state.selected : NO_LIGHT.key;
   const { tokenId } = input;
   if (!state.synced) {
-    if (tokenId === null || !input.tokenLight || !input.characterReady) return { state: selected === state.selected ? state : { ...state, selected } };
+    if (tokenId === null || !input.tokenLight || !input.characterReady)
+      return { state: selected === state.selected ? state : { ...state, selected } };
     const { bright, dim } = input.tokenLight;
     const match = input.options.find((o) => Math.round(o.brightFt) === Math.round(bright) && Math.round(o.dimFt) === Math.round(dim));
     if (match && match.key !== NO_LIGHT.key) selected = match.key;

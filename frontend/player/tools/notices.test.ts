@@ -42,7 +42,12 @@ describe('notice texts', () => {
   it.each([
     ['another token', { tokenId: 8, damage: 10, spellName: 'Bless', dc: 10, conSaveBonus: 3 }, 7, null],
     ['no own token yet', { tokenId: 7, damage: 10, spellName: 'Bless', dc: 10 }, null, null],
-    ['the own token', { tokenId: '7', damage: 24, spellName: 'Bless', dc: 12, conSaveBonus: 3 }, 7, { damage: 24, spellName: 'Bless', dc: 12, bonus: 3 }],
+    [
+      'the own token',
+      { tokenId: '7', damage: 24, spellName: 'Bless', dc: 12, conSaveBonus: 3 },
+      7,
+      { damage: 24, spellName: 'Bless', dc: 12, bonus: 3 },
+    ],
   ] as const)('a concentration check for %s', (_, payload, own, check) => {
     expect(concentrationFor(payload as never, own)).toEqual(check);
   });

@@ -15,8 +15,16 @@ describe('which quick controls are offered', () => {
     ['nothing known', { characterLoaded: false, ownTokenKnown: false, lightOptionCount: 4 }, ['actions']],
     ['a character', { characterLoaded: true, ownTokenKnown: false, lightOptionCount: 4 }, ['actions', 'character', 'quickref', 'notes']],
     ['a token, lights to choose', { characterLoaded: false, ownTokenKnown: true, lightOptionCount: 2 }, ['actions', 'light']],
-    ['a token, only No Light', { characterLoaded: true, ownTokenKnown: true, lightOptionCount: 1 }, ['actions', 'character', 'quickref', 'notes']],
-    ['everything', { characterLoaded: true, ownTokenKnown: true, lightOptionCount: 3 }, ['actions', 'character', 'quickref', 'notes', 'light']],
+    [
+      'a token, only No Light',
+      { characterLoaded: true, ownTokenKnown: true, lightOptionCount: 1 },
+      ['actions', 'character', 'quickref', 'notes'],
+    ],
+    [
+      'everything',
+      { characterLoaded: true, ownTokenKnown: true, lightOptionCount: 3 },
+      ['actions', 'character', 'quickref', 'notes', 'light'],
+    ],
   ])('%s', (_, facts, ids) => {
     expect(availableQuickControls(facts)).toEqual(ids);
   });
@@ -37,7 +45,12 @@ describe('the stored order', () => {
     ['default order', all, [], all],
     ['stored first, the rest in default order', all, ['light', 'notes'], ['light', 'notes', 'actions', 'character', 'quickref']],
     ['stored ids that are not offered are skipped', ['actions', 'notes'], ['light', 'notes', 'character'], ['notes', 'actions']],
-    ['a full stored order', all, ['quickref', 'light', 'actions', 'notes', 'character'], ['quickref', 'light', 'actions', 'notes', 'character']],
+    [
+      'a full stored order',
+      all,
+      ['quickref', 'light', 'actions', 'notes', 'character'],
+      ['quickref', 'light', 'actions', 'notes', 'character'],
+    ],
   ])('%s', (_, available, stored, shown) => {
     expect(orderQuickControls(available, stored)).toEqual(shown);
   });

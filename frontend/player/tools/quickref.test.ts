@@ -70,7 +70,12 @@ describe('check boxes count ticks, not the box ticked', () => {
     expect(boxesTicked(2, 3)).toEqual([true, true, false]);
   });
 
-  const fighter: CreatureLike = { is_player_character: true, char_class: 'Fighter', char_level: 3, multiclasses: [{ id: 'm', class: 'Wizard', subclass: '', level: 2, class_state: {} }] };
+  const fighter: CreatureLike = {
+    is_player_character: true,
+    char_class: 'Fighter',
+    char_level: 3,
+    multiclasses: [{ id: 'm', class: 'Wizard', subclass: '', level: 2, class_state: {} }],
+  };
 
   it('hit dice per die type, the whole object saved', () => {
     const copy = quickRefCopy(undefined, { ...fighter, hit_dice_used_by_type: { d10: 3, d6: 0 } });

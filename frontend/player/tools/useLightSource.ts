@@ -4,7 +4,16 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TokenRecord } from '../../map/model/records';
 import type { CreatureRecord } from '../../rules/creature';
 import type { Commands } from '../../session/commands';
-import { availableLightOptions, INITIAL_LIGHT, selectedOption, stepLight, wakeRequest, type LightOption, type LightState, type SetTokenLight } from './light';
+import {
+  availableLightOptions,
+  INITIAL_LIGHT,
+  selectedOption,
+  stepLight,
+  wakeRequest,
+  type LightOption,
+  type LightState,
+  type SetTokenLight,
+} from './light';
 
 export interface LightSource {
   options: readonly LightOption[];
@@ -23,9 +32,12 @@ export function useLightSource(
   // The state lives in a ref so a repeated effect never sends twice; the copy in React state renders the menu.
   const state = useRef<LightState>(INITIAL_LIGHT);
   const [shown, setShown] = useState<LightState>(INITIAL_LIGHT);
-  const send = useCallback((request: SetTokenLight | undefined) => {
-    if (request) commands.request('set_token_light', request);
-  }, [commands]);
+  const send = useCallback(
+    (request: SetTokenLight | undefined) => {
+      if (request) commands.request('set_token_light', request);
+    },
+    [commands],
+  );
 
   const hasToken = token !== undefined;
   const bright = token?.token_light_bright ?? 0;
