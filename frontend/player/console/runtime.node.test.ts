@@ -155,6 +155,47 @@ describe('the player console over a real socket', () => {
     expect(rt.ownTokenId.get()).toBe(5);
   });
 
+  it('loads plugins once for the session, and asks for a tap when the browser holds the sound back', async () => {
+    const loads: number[] = [];
+    let state = 'suspended';
+    const fetched: string[] = [];
+    const audio = {
+      get state() {
+        return state;
+      },
+      currentTime: 0,
+      destination: { connect: () => {} },
+      resume: () => Promise.resolve(),
+      close: () => Promise.resolve(),
+      createGain: () => ({ gain: { value: 1, setValueAtTime: () => {}, linearRampToValueAtTime: () => {}, cancelScheduledValues: () => {} }, connect: () => {} }),
+      createBufferSource: () => ({ buffer: null, loop: false, onended: null, connect: () => {}, start: () => {}, stop: () => {} }),
+      decodeAudioData: () => Promise.resolve({}),
+    };
+    const realFetch = globalThis.fetch;
+    globalThis.fetch = ((url: string) => {
+      fetched.push(url);
+      return Promise.resolve(new Response(new ArrayBuffer(4)));
+    }) as typeof fetch;
+    try {
+      const { rt, server } = await open({ loadPlugins: (id) => loads.push(id), createAudio: () => audio });
+      await until(rt, () => (loads.length > 0 ? true : undefined));
+      server.emit('play_sound', { filename: 'doors/creak 1.mp3', volume: 0.5 });
+      await until(rt, () => (rt.local.get().soundBlocked ? true : undefined));
+      expect(fetched).toEqual(['/sounds/doors/creak%201.mp3']);
+      // The player's tap lets the browser play.
+      state = 'running';
+      rt.resumeAudio();
+      await until(rt, () => (rt.local.get().soundBlocked ? undefined : true));
+      server.conn.close();
+      const rejoin = await nextRequest(['set_player_active_map_id', 'create_player_token']);
+      rejoin.socket.emit('session_joined', JOINED);
+      await nextRequest();
+      expect(loads).toEqual([7]);
+    } finally {
+      globalThis.fetch = realFetch;
+    }
+  });
+
   it('a preview views an existing token and creates none', async () => {
     const { rt } = await open({ previewTokenId: 5, setup: { ready: true, name: 'Mira', creatureId: null, maxHp: 20, size: 'medium' } });
     const first = await nextRequest();
