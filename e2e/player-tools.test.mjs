@@ -325,8 +325,12 @@ describe('player tools', () => {
     assert.deepEqual(sent.find((s) => s.event === 'update_player_token_from_creature').body, { tokenId, creatureId: cleric.id });
 
     // The round red button opens the dice roller; a d6 goes out with no label.
+    await toolbar.getByRole('button', { name: /Quick Reference/ }).tap();
+    await quickref.waitFor();
     await page.getByRole('button', { name: 'Dice Roller' }).tap();
     const roller = page.getByRole('dialog', { name: 'Dice Roller' });
+    await roller.waitFor();
+    assert.equal(await quickref.count(), 0, 'the dice roller takes the place of the quick reference');
     await roller.getByRole('button', { name: 'd6', exact: true }).tap();
     await dm.next('dice_rolled', (p) => p.userName === 'Moss' && p.dice === 'd6');
     assert.deepEqual(sent.filter((s) => s.event === 'roll_dice').at(-1).body, { dice: 'd6', count: 1, modifier: 0 });

@@ -100,8 +100,11 @@ export function PlayerTools() {
   const showLightMenu = lightMenuOpen && controls.includes('light');
 
   const press = (id: QuickControlId) => {
-    if (id === 'quickref') setQuickRefOpen((v) => !v);
-    else if (id === 'light') setLightMenuOpen((v) => !v);
+    if (id === 'quickref') {
+      // The two panels share the lower left; on a phone one would hide the other.
+      setQuickRefOpen(!showQuickRef);
+      if (!showQuickRef) setDiceOpen(false);
+    } else if (id === 'light') setLightMenuOpen((v) => !v);
     else setOpen(id);
   };
   const pressed = (id: QuickControlId) => (id === 'quickref' ? showQuickRef : id === 'light' ? showLightMenu : open === id);
@@ -142,7 +145,10 @@ export function PlayerTools() {
         aria-label="Dice Roller"
         title="Dice Roller"
         aria-pressed={diceOpen}
-        onClick={() => setDiceOpen((v) => !v)}
+        onClick={() => {
+          setDiceOpen(!diceOpen);
+          if (!diceOpen) setQuickRefOpen(false);
+        }}
       >
         <span aria-hidden="true">🎲</span>
       </button>
