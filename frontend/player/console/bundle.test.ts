@@ -57,6 +57,7 @@ describe('the map override bundle', () => {
   const cases: Array<[string, string, unknown, (b: OverrideBundle) => unknown, unknown, ((s: SessionViewState) => unknown)?, unknown?]> = [
     ['both lists: moved', 'token_moved', { tokenId: 10, gridCol: 7.5, gridRow: 3 }, (b) => [token(b, 10)?.grid_col, token(b, 10)?.grid_row], [7.5, 3]],
     ['both lists: hp', 'token_hp_changed', { tokenId: 11, currentHp: 3 }, (b) => token(b, 11)?.current_hp, 3],
+    ['session list only: light', 'token_light_changed', { tokenId: 10, brightFt: 20, dimFt: 40 }, (b) => token(b, 10)?.token_light_bright, 0],
     ['both lists: temp hp', 'token_temp_hp_changed', { tokenId: 11, tempHp: 4 }, (b) => token(b, 11)?.temp_hp, 4],
     ['both lists: conditions', 'token_conditions_changed', { tokenId: 11, conditions: ['prone'] }, (b) => token(b, 11)?.conditions, ['prone']],
     ['both lists: initiative', 'token_initiative_changed', { tokenId: 11, initiative: 14 }, (b) => token(b, 11)?.initiative, 14],
