@@ -37,13 +37,6 @@ export function ItemCard({ item, recipients, open, onToggleRecipients, onChange,
           ))}
         </select>
         <input
-          className="ui-input treasure-name"
-          aria-label="Name"
-          placeholder="Name"
-          value={item.name}
-          onChange={(e) => onChange({ name: e.target.value })}
-        />
-        <input
           className="ui-input treasure-qty"
           type="number"
           min={1}
@@ -66,6 +59,13 @@ export function ItemCard({ item, recipients, open, onToggleRecipients, onChange,
           ×
         </button>
       </div>
+      <input
+        className="ui-input treasure-name"
+        aria-label="Name"
+        placeholder="Name"
+        value={item.name}
+        onChange={(e) => onChange({ name: e.target.value })}
+      />
       {open && (
         <div className="treasure-recipients" role="group" aria-label="Send to">
           {recipients.length === 0 ? (
