@@ -1,6 +1,6 @@
 // The player's own tools over the map: the quick controls above the dice
 // button, their panels and dialogs, and the notices the DM sends.
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { ActionsReference, SpellCard } from '../../creatures/statblock';
 import type { SessionViewState } from '../../map/model/reducers';
@@ -60,7 +60,8 @@ export function PlayerTools() {
   const token = useSlice(session.store, selectToken);
 
   const [notices] = useState(() => createNotices({ effects: session.effects, ownTokenId: ownTokenStore, characterId }));
-  useEffect(() => () => notices.dispose(), [notices]);
+  // Before paint: whispers that waited for the join arrive right after it.
+  useLayoutEffect(() => notices.listen(), [notices]);
   const concentration = useSlice(notices.concentration, (c) => c);
 
   const light = useLightSource(session.commands, ownTokenId, token, character, characterId !== null);

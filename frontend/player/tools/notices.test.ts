@@ -70,8 +70,9 @@ describe('notices over time', () => {
   function setup() {
     const effects = createEffects();
     const notices = createNotices({ effects, ownTokenId: createStore<number | null>(7), characterId: 42, clock: globalThis });
+    const stop = notices.listen();
     const emit = (type: Effect['type'], payload: unknown) => effects.emit({ type, payload } as Effect);
-    return { notices, emit };
+    return { notices, emit, stop };
   }
 
   it('whispers arriving together or apart each leave 12 s after their own arrival, while other events keep coming', () => {
@@ -127,9 +128,9 @@ describe('notices over time', () => {
     expect(notices.concentration.get()).toMatchObject({ spellName: 'Bless', dc: 10, bonus: null });
   });
 
-  it('stops listening when disposed', () => {
-    const { notices, emit } = setup();
-    notices.dispose();
+  it('stops listening when stopped', () => {
+    const { notices, emit, stop } = setup();
+    stop();
     emit('handout_received', { title: 'Map', body: '', imageUrl: '' });
     emit('whisper_received', { message: 'a', ts: 1 });
     expect(notices.handout.get()).toBeNull();

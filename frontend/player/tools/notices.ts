@@ -141,10 +141,11 @@ export interface Notices {
   closeTreasure(): void;
   closeHandout(): void;
   closeConcentration(): void;
-  dispose(): void;
+  /** Starts listening to the effects; the returned function stops it and every pending removal. */
+  listen(): () => void;
 }
 
-/** Listens to the DM's notices for as long as the tools are shown. */
+/** The DM's notices, listened to for as long as the tools are shown (`listen`). */
 export function createNotices({ effects, ownTokenId, characterId, clock, random }: NoticesOptions): Notices {
   const whispers = createStore<readonly Timed<Whisper>[]>([]);
   const treasure = createStore<Timed<TreasureNotice> | null>(null);
@@ -160,25 +161,33 @@ export function createNotices({ effects, ownTokenId, characterId, clock, random 
   };
   const mine = (creatureId: unknown) => characterId !== null && toFiniteNumber(creatureId) === characterId;
 
-  const offs = [
-    effects.on('whisper_received', (p: WhisperReceivedPayload) => {
-      if (!p) return;
-      whisperList.add({ id: whisperId(p.ts, random), message: text(p.message) }, WHISPER_MS);
-    }),
-    effects.on('treasure_received', (p: TreasureReceivedPayload) => {
-      if (p && mine(p.creatureId)) showTreasure(treasureNotice(p));
-    }),
-    effects.on('currency_received', (p: CurrencyReceivedPayload) => {
-      if (p && mine(p.creatureId)) showTreasure(currencyNotice(p));
-    }),
-    effects.on('handout_received', (p: HandoutReceivedPayload) => {
-      if (p) handout.set(readHandout(p));
-    }),
-    effects.on('concentration_check', (p: ConcentrationCheckPayload) => {
-      const check = p ? concentrationFor(p, ownTokenId.get()) : null;
-      if (check) concentration.set(check);
-    }),
-  ];
+  /** Subscribes to the notices; the returned function stops it and every pending removal. */
+  const listen = () => {
+    const offs = [
+      effects.on('whisper_received', (p: WhisperReceivedPayload) => {
+        if (!p) return;
+        whisperList.add({ id: whisperId(p.ts, random), message: text(p.message) }, WHISPER_MS);
+      }),
+      effects.on('treasure_received', (p: TreasureReceivedPayload) => {
+        if (p && mine(p.creatureId)) showTreasure(treasureNotice(p));
+      }),
+      effects.on('currency_received', (p: CurrencyReceivedPayload) => {
+        if (p && mine(p.creatureId)) showTreasure(currencyNotice(p));
+      }),
+      effects.on('handout_received', (p: HandoutReceivedPayload) => {
+        if (p) handout.set(readHandout(p));
+      }),
+      effects.on('concentration_check', (p: ConcentrationCheckPayload) => {
+        const check = p ? concentrationFor(p, ownTokenId.get()) : null;
+        if (check) concentration.set(check);
+      }),
+    ];
+    return () => {
+      for (const off of offs) off();
+      whisperList.dispose();
+      treasureList.dispose();
+    };
+  };
 
   return {
     whispers,
@@ -192,10 +201,6 @@ export function createNotices({ effects, ownTokenId, characterId, clock, random 
     },
     closeHandout: () => handout.set(null),
     closeConcentration: () => concentration.set(null),
-    dispose() {
-      for (const off of offs) off();
-      whisperList.dispose();
-      treasureList.dispose();
-    },
+    listen,
   };
 }
