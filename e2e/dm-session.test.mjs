@@ -230,6 +230,27 @@ describe('Session tab', () => {
       [['example', false]],
     );
 
+    // A plugin whose client half throws shows why on its row, now and after a reload; the console goes on.
+    const broken = makeZip([
+      ['plugin.json', JSON.stringify({ id: 'broken', name: 'Broken Plugin', version: '0.1.0' })],
+      ['client.js', "throw new Error('kaboom');\n"],
+    ]);
+    await manager.locator('input[type=file]').setInputFiles({ name: 'broken.zip', mimeType: 'application/zip', buffer: broken });
+    const brokenRow = manager.locator('[data-plugin="broken"]');
+    await brokenRow.getByText(/^Load error: .*kaboom/).waitFor();
+    await page.reload();
+    await page.locator('[data-testid="map-stage"]').waitFor();
+    await tabs.getByRole('tab', { name: 'Session' }).click();
+    await brokenRow.getByText(/^Load error: .*kaboom/).waitFor();
+    await brokenRow.getByRole('button', { name: 'Delete' }).click();
+    await page.getByRole('dialog', { name: 'Are you sure?' }).getByRole('button', { name: 'Delete' }).click();
+    await brokenRow.waitFor({ state: 'detached' });
+
+    // Nothing left behind by plugins that are gone.
+    await manager.getByRole('button', { name: 'Clean up orphaned plugin content' }).click();
+    await page.getByRole('dialog', { name: 'Are you sure?' }).getByRole('button', { name: 'Clean up' }).click();
+    await manager.getByText('No orphaned plugin content found.').waitFor();
+
     // Deleting asks first, then the row is gone.
     await row.getByRole('button', { name: 'Delete' }).click();
     const dialog = page.getByRole('dialog', { name: 'Are you sure?' });
