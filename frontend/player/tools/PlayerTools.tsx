@@ -1,8 +1,7 @@
 // The player's own tools over the map: the quick controls above the dice
 // button, their panels and dialogs, and the notices the DM sends.
-import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { ActionsReference, SpellCard } from '../../creatures/statblock';
 import type { SessionViewState } from '../../map/model/reducers';
 import type { DiceRollResult } from '../../protocol/records';
 import type { SpellEntry } from '../../rules/creature';
@@ -11,7 +10,6 @@ import { DiceRoller } from '../../rules/ui/DiceRoller';
 import { DiceToasts } from '../../rules/ui/DiceToasts';
 import { useSlice } from '../../ui/useSlice';
 import { usePlayerConsole } from '../console/context';
-import { CharacterDialog } from './CharacterDialog';
 import { LightGlyph, LightMenu } from './LightMenu';
 import { NotesDialog } from './NotesDialog';
 import { ConcentrationDialog, HandoutDialog, TreasureToast, Whispers } from './Notices';
@@ -31,6 +29,11 @@ import { ToolDialog } from './ToolDialog';
 import { useControlDrag } from './useControlDrag';
 import { useLightSource } from './useLightSource';
 import './tools.css';
+
+// The rules views and the character dialog open on a tap: a phone fetches them then, not with the map.
+const ActionsReference = lazy(() => import('../../creatures/statblock').then((m) => ({ default: m.ActionsReference })));
+const SpellCard = lazy(() => import('../../creatures/statblock').then((m) => ({ default: m.SpellCard })));
+const CharacterDialog = lazy(() => import('./CharacterDialog').then((m) => ({ default: m.CharacterDialog })));
 
 type Open = 'actions' | 'character' | 'notes' | null;
 
@@ -189,33 +192,35 @@ export function PlayerTools() {
       </div>
       <HandoutDialog notices={notices} />
 
-      {open === 'actions' && <ActionsReference onClose={() => setOpen(null)} />}
-      {open === 'notes' && character && (
-        <NotesDialog
-          character={character}
-          onClose={() => setOpen(null)}
-          onSave={(notes) => void saveCharacter({ player_notes: notes }, 'Notes save failed')}
-        />
-      )}
-      {open === 'character' && character && (
-        <CharacterDialog
-          character={character}
-          onRoll={roll}
-          onClose={() => setOpen(null)}
-          onSaved={(record) => {
-            setCharacter(record);
-            setOpen(null);
-            if (ownTokenId !== null && typeof record.id === 'number') {
-              session.commands.request('update_player_token_from_creature', { tokenId: ownTokenId, creatureId: record.id });
-            }
-          }}
-        />
-      )}
-      {spell && (
-        <ToolDialog title={spellDialogTitle(spell)} className="pt-spell-dialog" onClose={() => setSpell(null)}>
-          <SpellCard spell={spell} typeLabel={spellTypeLabel(spell).label} typeColor={spellTypeLabel(spell).color} darkTheme />
-        </ToolDialog>
-      )}
+      <Suspense fallback={null}>
+        {open === 'actions' && <ActionsReference onClose={() => setOpen(null)} />}
+        {open === 'notes' && character && (
+          <NotesDialog
+            character={character}
+            onClose={() => setOpen(null)}
+            onSave={(notes) => void saveCharacter({ player_notes: notes }, 'Notes save failed')}
+          />
+        )}
+        {open === 'character' && character && (
+          <CharacterDialog
+            character={character}
+            onRoll={roll}
+            onClose={() => setOpen(null)}
+            onSaved={(record) => {
+              setCharacter(record);
+              setOpen(null);
+              if (ownTokenId !== null && typeof record.id === 'number') {
+                session.commands.request('update_player_token_from_creature', { tokenId: ownTokenId, creatureId: record.id });
+              }
+            }}
+          />
+        )}
+        {spell && (
+          <ToolDialog title={spellDialogTitle(spell)} className="pt-spell-dialog" onClose={() => setSpell(null)}>
+            <SpellCard spell={spell} typeLabel={spellTypeLabel(spell).label} typeColor={spellTypeLabel(spell).color} darkTheme />
+          </ToolDialog>
+        )}
+      </Suspense>
       {concentration && character && (
         <ConcentrationDialog
           check={concentration}
