@@ -54,6 +54,7 @@ bench: build
 	node bench/stage.mjs
 	node bench/dm-console.mjs
 	node bench/creature-form.mjs
+	node bench/spectator.mjs
 
 clean:
 	rm -rf $(SHELL_BUILD) frontend/dist backend/dist

@@ -8,7 +8,7 @@ import { mapPx } from '../map/geometry/units';
 import { MapStage, useVision, type StageCameraControl, type StageScene } from '../map/stage';
 import { capabilitiesOf, currentMapId, deriveStore, stageSceneSelector, useSlice } from '../session';
 import type { SessionViewState } from '../map/model/reducers';
-import { EASE_MS, cameraFor, easeCamera, frameFor, sameCamera, type FramingInputs } from './camera';
+import { EASE_MS, cameraFor, easeCamera, sameCamera, settledFrame, type FramingInputs, type Rect } from './camera';
 import { awayPlayers, NOTICE_MS } from './logic';
 import type { SpectatorRuntime } from './runtime';
 
@@ -82,15 +82,22 @@ function useFollow(control: StageCameraControl | null, scene: StageScene, tvCame
     if (!control) return;
     let frame = 0;
     let move: { from: Camera; to: Camera; start: number } | null = null;
+    let shown: Rect | null = null;
+    let lastFraming: FramingInputs | null = null;
     const tick = (now: number) => {
       frame = requestAnimationFrame(tick);
       const size = control.container();
       const framing = inputs.current;
       if (!size || !framing || hold.current) {
         move = null;
+        shown = null;
         return;
       }
-      const target = cameraFor(frameFor(framing), size);
+      // A new choice or a new map frames afresh.
+      if (framing !== lastFraming && (framing.camera !== lastFraming?.camera || framing.mapId !== lastFraming?.mapId)) shown = null;
+      lastFraming = framing;
+      shown = settledFrame(shown, framing);
+      const target = cameraFor(shown, size);
       const current = control.get();
       if (jump.current) {
         jump.current = false;

@@ -3,7 +3,7 @@ import { makeGrid, screenToMap } from '../map/geometry/grid';
 import { mapPx, screenPx } from '../map/geometry/units';
 import { normaliseToken } from '../map/model/records';
 import type { TvCamera } from '../protocol/tv-camera';
-import { cameraFor, easeCamera, frameFor, sameCamera, type FramingInputs } from './camera';
+import { cameraFor, easeCamera, frameFor, sameCamera, settledFrame, type FramingInputs } from './camera';
 
 // A 2000 × 1500 map of 50 px cells (no offset), shown on a 1000 × 500 screen.
 const mapSize = { width: 2000, height: 1500 };
@@ -91,5 +91,23 @@ describe('sameCamera', () => {
     ['zoomed', { ...c, scale: c.scale * 1.01 }, false],
   ])('%s', (_what, other, same) => {
     expect(sameCamera(other, c)).toBe(same);
+  });
+});
+
+describe('settledFrame', () => {
+  const party = { ...base, camera: mode('party') };
+  const shown = frameFor(party);
+  const moved = (col: number, row: number) => ({ ...party, tokens: [token(1, col, row, { is_player: true }), bo, ogre] });
+
+  it.each<[string, Parameters<typeof settledFrame>[0], FramingInputs, 'kept' | 'wanted']>([
+    ['nothing shown yet: the frame wanted', null, party, 'wanted'],
+    ['a step inside the frame keeps it', shown, moved(11, 10), 'kept'],
+    ['a step to the frame’s edge moves it', shown, moved(6, 10), 'wanted'],
+    ['far beyond the frame moves it', shown, moved(0, 28), 'wanted'],
+    ['a frame far larger than the party needs moves in', frameFor(base), party, 'wanted'],
+    ['the whole map is never kept in place of another', shown, { ...base, camera: mode('map') }, 'wanted'],
+    ['a drawn rectangle is never kept in place of another', shown, { ...base, camera: mode('area', { mapId: 4, x: 0, y: 0, width: 400, height: 300 }) }, 'wanted'],
+  ])('%s', (_what, previous, inputs, which) => {
+    expect(settledFrame(previous, inputs)).toEqual(which === 'kept' ? previous : frameFor(inputs));
   });
 });

@@ -87,6 +87,36 @@ export function frameFor({ camera, mapId, mapSize, grid, tokens, currentTurnToke
   }
 }
 
+/** How much of the framed tokens' surroundings must stay in view before the camera moves again, in cells. */
+export const KEEP_MARGIN_CELLS = 1;
+/** A kept frame may be at most this much larger (by area) than the one wanted. */
+export const KEEP_AREA_RATIO = 2.5;
+
+const contains = (outer: Rect, inner: Rect) =>
+  inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
+
+/**
+ * The frame to show now, given the one shown: a moving party is followed in
+ * steps rather than every moment. The shown frame is kept while the framed
+ * tokens (with a cell around them) stay inside it and it is not far larger
+ * than needed; otherwise the camera goes to the frame wanted. Frames of the
+ * whole map or a drawn rectangle are never kept in place of another.
+ */
+export function settledFrame(shown: Rect | null, inputs: FramingInputs): Rect {
+  const wanted = frameFor(inputs);
+  const { camera, grid, tokens, currentTurnTokenId } = inputs;
+  if (!shown || camera.mode === 'map' || camera.mode === 'area') return wanted;
+  const framed =
+    camera.mode === 'turn' && tokens.some((t) => t.id === currentTurnTokenId)
+      ? tokens.filter((t) => t.id === currentTurnTokenId)
+      : tokens.filter((t) => t.is_player);
+  const content = union(framed.map((t) => tokenBox(grid, t)));
+  if (!content) return wanted;
+  const keep = padded(content, KEEP_MARGIN_CELLS * grid.size, 0);
+  const area = (r: Rect) => r.width * r.height;
+  return contains(shown, keep) && area(shown) <= KEEP_AREA_RATIO * area(wanted) ? shown : wanted;
+}
+
 /** The camera that shows `rect` whole at 95 % of the screen, centred. */
 export function cameraFor(rect: Rect, container: Size): Camera {
   const width = Math.max(rect.width, 1);
