@@ -1,4 +1,4 @@
-/* global window, requestAnimationFrame -- page.evaluate callbacks run in the browser */
+/* global requestAnimationFrame -- page.evaluate callbacks run in the browser */
 // Frame times of the spectator view in headless Chromium (software rendering)
 // against the real game server, while two players walk their tokens through
 // the 2000-segment bench dungeon (4000 × 4000 px, imported as a map export),
@@ -170,7 +170,7 @@ async function measure(t, fog) {
 }
 
 const results = { subject: [], baseline: [] };
-let segments = 0;
+let segments;
 try {
   const t = await table();
   segments = t.segments;
