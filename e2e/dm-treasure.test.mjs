@@ -100,13 +100,20 @@ describe('treasure and coins', () => {
     // The only damage row cannot be removed.
     assert.equal(await card.getByRole('button', { name: 'Remove damage' }).count(), 0);
     await card.getByRole('radio', { name: 'Requires attunement' }).check();
+    // Emptying the quantity to type another keeps the box empty meanwhile.
+    const qty = card.getByLabel('Qty');
+    await qty.press('Control+a');
+    await qty.press('Backspace');
+    assert.equal(await qty.inputValue(), '');
+    await qty.pressSequentially('2');
+    assert.equal(await qty.inputValue(), '2');
     await card.getByRole('button', { name: 'Send this item to a player' }).click();
     await card.getByRole('group', { name: 'Send to' }).getByRole('button', { name: /Aria/ }).click();
     const first = await player.next('treasure_received');
     assert.equal(first.creatureId, aria.id);
     assert.deepEqual(
-      first.items.map((i) => [i.name, i.item_type, i.damage_entries, i.attunement_required]),
-      [['Flame Tongue', 'weapon', [{ damage: '2d6', damage_type: 'Fire' }], true]],
+      first.items.map((i) => [i.name, i.item_type, i.qty, i.damage_entries, i.attunement_required]),
+      [['Flame Tongue', 'weapon', 2, [{ damage: '2d6', damage_type: 'Fire' }], true]],
     );
     // The recipient list closed; the item stays in the chest.
     assert.equal(await card.getByRole('group', { name: 'Send to' }).count(), 0);
@@ -121,7 +128,7 @@ describe('treasure and coins', () => {
     assert.deepEqual(
       all.items.map((i) => [i.name, i.qty]),
       [
-        ['Flame Tongue', 1],
+        ['Flame Tongue', 2],
         ['Unnamed item', 3],
       ],
     );

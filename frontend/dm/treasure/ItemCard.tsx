@@ -1,7 +1,32 @@
 // One item of the treasure chest: its fields by type, and the list of player
 // characters it can be sent to.
-import { useId } from 'react';
+import { useId, useState, type InputHTMLAttributes } from 'react';
 import { ATTACK_STATS, ITEM_TYPES, MASTERIES, lightRadius, removeDamageRow, wholeNumber, type Recipient, type TreasureItem } from './logic';
+
+type WholeFieldProps = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'> & {
+  value: number;
+  read(text: string): number;
+  onValue(n: number): void;
+};
+
+/** A number field that keeps what is being typed (a lone "-", an empty box) until it loses focus. */
+function WholeField({ value, read, onValue, ...rest }: WholeFieldProps) {
+  const [text, setText] = useState<string | null>(null);
+  return (
+    <input
+      {...rest}
+      type="number"
+      value={text ?? String(value)}
+      onChange={(e) => {
+        setText(e.target.value);
+        onValue(read(e.target.value));
+      }}
+      onBlur={() => setText(null)}
+    />
+  );
+}
+
+const quantity = (text: string) => Math.max(1, wholeNumber(text));
 
 interface Props {
   item: TreasureItem;
@@ -36,14 +61,14 @@ export function ItemCard({ item, recipients, open, onToggleRecipients, onChange,
             </option>
           ))}
         </select>
-        <input
+        <WholeField
           className="ui-input treasure-qty"
-          type="number"
           min={1}
           title="Qty"
           aria-label="Qty"
           value={item.qty}
-          onChange={(e) => onChange({ qty: Math.max(1, wholeNumber(e.target.value)) })}
+          read={quantity}
+          onValue={(qty) => onChange({ qty })}
         />
         <button
           type="button"
@@ -104,13 +129,13 @@ export function ItemCard({ item, recipients, open, onToggleRecipients, onChange,
           </label>
           <label>
             Misc+
-            <input
+            <WholeField
               className="ui-input"
-              type="number"
               step={1}
               placeholder="0"
               value={item.attack_bonus_misc}
-              onChange={(e) => onChange({ attack_bonus_misc: wholeNumber(e.target.value) })}
+              read={wholeNumber}
+              onValue={(attack_bonus_misc) => onChange({ attack_bonus_misc })}
             />
           </label>
           <div className="treasure-damage">
@@ -208,25 +233,25 @@ export function ItemCard({ item, recipients, open, onToggleRecipients, onChange,
         <div className="treasure-light">
           <label>
             Bright:
-            <input
+            <WholeField
               className="ui-input"
-              type="number"
               min={0}
               step={5}
               value={item.bright_ft ?? 20}
-              onChange={(e) => onChange({ bright_ft: lightRadius(e.target.value) })}
+              read={lightRadius}
+              onValue={(bright_ft) => onChange({ bright_ft })}
             />
             ft
           </label>
           <label>
             Dim:
-            <input
+            <WholeField
               className="ui-input"
-              type="number"
               min={0}
               step={5}
               value={item.dim_ft ?? 40}
-              onChange={(e) => onChange({ dim_ft: lightRadius(e.target.value) })}
+              read={lightRadius}
+              onValue={(dim_ft) => onChange({ dim_ft })}
             />
             ft
           </label>
