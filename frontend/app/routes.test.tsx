@@ -28,7 +28,6 @@ describe('routes', () => {
   it.each([
     ['/', 'landing', 'Wyrmhold'],
     ['/?host=1', 'landing', 'Wyrmhold'],
-    ['/play?session=ABC123', 'play', 'Player console'],
     ['/spectate?code=ABC123', 'spectate', 'Spectator'],
   ])('%s shows the %s view', async (path, view, heading) => {
     const { html } = await renderAt(path);
@@ -45,6 +44,15 @@ describe('routes', () => {
   });
 
   it.each([
+    ['/play?code=ABC123', 'Joining session'],
+    ['/play?code=ABC123&name=Tess', 'Entering the dungeon...'],
+  ])('%s shows the player console: %s', async (path, text) => {
+    const { html } = await renderAt(path);
+    expect(html).toContain('data-view="play"');
+    expect(html).toContain(text);
+  });
+
+  it.each([
     ['/edit-character', 'Missing ?id=… in URL'],
     ['/edit-character?id=abc', 'Missing ?id=… in URL'],
     ['/edit-character?creatureId=12', 'Loading character…'],
@@ -54,12 +62,15 @@ describe('routes', () => {
     expect(html).toContain(text);
   });
 
-  it.each(['/nowhere', '/dm/extra', '/api', '/dm', '/dm?code=%20'])('%s is replaced by the landing page', async (path) => {
-    const router = createMemoryRouter(routes, { initialEntries: [path] });
-    await settled(router);
-    expect(router.state.location.pathname).toBe('/');
-    expect(router.state.historyAction).toBe('REPLACE');
-    const { prelude } = await prerender(<RouterProvider router={router} />);
-    expect(await new Response(prelude).text()).toContain('data-view="landing"');
-  });
+  it.each(['/nowhere', '/dm/extra', '/api', '/dm', '/dm?code=%20', '/play', '/play?session=ABC123'])(
+    '%s is replaced by the landing page',
+    async (path) => {
+      const router = createMemoryRouter(routes, { initialEntries: [path] });
+      await settled(router);
+      expect(router.state.location.pathname).toBe('/');
+      expect(router.state.historyAction).toBe('REPLACE');
+      const { prelude } = await prerender(<RouterProvider router={router} />);
+      expect(await new Response(prelude).text()).toContain('data-view="landing"');
+    },
+  );
 });

@@ -33,19 +33,17 @@ function Shell() {
   );
 }
 
+const needsCode = ({ request }: { request: Request }) => (new URL(request.url).searchParams.get('code')?.trim() ? null : replace('/'));
+
 export const routes: RouteObject[] = [
   {
     element: <Shell />,
     errorElement: <ViewFailed />,
     children: [
       { index: true, element: <Landing /> },
-      { path: 'play', element: <PlayerView /> },
       // No session code: back to the lobby before anything opens a socket.
-      {
-        path: 'dm',
-        element: <DMView />,
-        loader: ({ request }) => (new URL(request.url).searchParams.get('code')?.trim() ? null : replace('/')),
-      },
+      { path: 'play', element: <PlayerView />, loader: needsCode },
+      { path: 'dm', element: <DMView />, loader: needsCode },
       { path: 'spectate', element: <SpectatorView /> },
       { path: 'edit-character', element: <CharacterEditor /> },
       // Any other path falls back to the landing page without leaving a history entry.
