@@ -121,12 +121,15 @@ function useFollow(control: StageCameraControl | null, scene: StageScene, tvCame
   }, []);
 }
 
-const awayOf = (s: SessionViewState) => s;
+const tokensOf = (s: SessionViewState) => s.tokens;
+const coloursOf = (s: SessionViewState) => s.userColors;
 
 export function AwayBanner({ runtime }: { runtime: SpectatorRuntime }) {
-  const state = useSlice(runtime.session.store, awayOf);
+  const tokens = useSlice(runtime.session.store, tokensOf);
+  const colours = useSlice(runtime.session.store, coloursOf);
+  const mapId = useSlice(runtime.session.store, currentMapId);
   const names = useSlice(runtime.mapNames, identity);
-  const away = useMemo(() => awayPlayers(state.tokens, currentMapId(state), names, state.userColors), [state, names]);
+  const away = useMemo(() => awayPlayers(tokens, mapId, names, colours), [tokens, mapId, names, colours]);
   if (away.length === 0) return null;
   return (
     <div className="tv-away" aria-label="Players on other maps">
