@@ -42,7 +42,9 @@ export function soundBoardFor(session: Session): SoundBoard {
   return board;
 }
 
-function createSoundBoard(session: Session): SoundBoard {
+/** A board that sends through `session`'s commands and asks the server at `origin` (the page's own unless given). */
+export function createSoundBoard(session: Pick<Session, 'commands'>, origin = ''): SoundBoard {
+  const http = { origin };
   const store = createStore<SoundBoardState>({
     oneShots: [],
     ambience: [],
@@ -55,11 +57,11 @@ function createSoundBoard(session: Session): SoundBoard {
   const update = (change: Partial<SoundBoardState>) => store.set({ ...store.get(), ...change });
   // Failed loads leave the lists as they were (empty at first).
   const loadOneShots = async () => {
-    const result = await listSounds();
+    const result = await listSounds(http);
     if (result.ok) update({ oneShots: result.data });
   };
   const loadAmbience = async () => {
-    const result = await listAmbience();
+    const result = await listAmbience(http);
     if (result.ok) update({ ambience: result.data });
   };
   void loadOneShots();
@@ -87,7 +89,7 @@ function createSoundBoard(session: Session): SoundBoard {
     stopAmbienceOn: (mapId) => void commands.request('stop_ambient_on_map', { mapId }),
     async upload(kind, category, file) {
       update({ uploading: true });
-      const result = await uploadSound(category, file, file.name);
+      const result = await uploadSound(category, file, file.name, http);
       update({ uploading: false });
       if (!result.ok) return result.error || 'Upload failed';
       if (kind === 'ambient') await loadAmbience();
@@ -98,11 +100,11 @@ function createSoundBoard(session: Session): SoundBoard {
     remove(kind, file) {
       // The list changes at once; the server's answer is not waited for.
       if (kind === 'ambient') {
-        void deleteSound(`ambient/${file}`);
+        void deleteSound(`ambient/${file}`, http);
         update({ ambience: store.get().ambience.filter((f) => f !== file) });
         if (store.get().localAmbience === file) stopAmbience();
       } else {
-        void deleteSound(file);
+        void deleteSound(file, http);
         update({ oneShots: store.get().oneShots.filter((p) => p !== file) });
       }
     },
