@@ -214,7 +214,8 @@ describe('web client', () => {
     ['/?host=1', { heading: 'Wyrmhold' }, null],
     // The console for a code it cannot join still shows its own screen (connecting, then the refusal).
     ['/dm?code=ABC123', { view: 'dm' }, /^\/assets\/DMView-[\w-]+\.js$/],
-    ['/play?session=ABC123', { heading: 'Player console' }, /^\/assets\/PlayerView-[\w-]+\.js$/],
+    // Without a name the player console opens on its join wizard.
+    ['/play?code=ABC123', { view: 'play' }, /^\/assets\/PlayerView-[\w-]+\.js$/],
     // The television for a code it cannot join still shows its own screen (connecting, then the refusal).
     ['/spectate?code=ABC123', { view: 'spectate' }, /^\/assets\/SpectatorView-[\w-]+\.js$/],
     // Without ?id= the editor page says only what is missing.

@@ -119,6 +119,7 @@ export function startPlayerRuntime(socket: GameSocket, options: PlayerRuntimeOpt
       const sessionId = session.store.get().session?.id;
       if (!joinedOnce) {
         joinedOnce = true;
+        loadCharacter();
         // The token is asked for once per console: a rejoin after a dropped connection finds it again.
         if (previewTokenId === null && sessionId !== undefined) {
           session.commands.request('create_player_token', {
@@ -269,7 +270,9 @@ export function startPlayerRuntime(socket: GameSocket, options: PlayerRuntimeOpt
 
   // The character ------------------------------------------------------------------
 
-  if (characterId !== null) {
+  // Asked for once the session has let this player in.
+  function loadCharacter() {
+    if (characterId === null) return;
     void http.getCreature(characterId).then((result) => {
       if (!disposed && result.ok) character.set(result.data);
     });
