@@ -197,6 +197,39 @@ describe('Session tab', () => {
     await page.close();
   });
 
+  it('a plugin hides a section of its choosing and adds its own, until it is switched off', async () => {
+    const session = await createSession('Tidy Table', 'broom');
+    const { page, errors } = await openSessionTab(session);
+    const client = `export default {
+      register({ registries, React }) {
+        registries.sessionSectionHidden.set('tidy', ['dice_reference']);
+        registries.panelTabExtensions.set('tidy', {
+          tabId: 'session',
+          render: (context) => React.createElement('p', { id: 'tidy-note' }, 'Tidy for session ' + context.sessionId),
+        });
+      },
+    };
+`;
+    const zip = makeZip([
+      ['plugin.json', JSON.stringify({ id: 'tidy', name: 'Tidy', version: '2.0.0' })],
+      ['client.js', client],
+    ]);
+    const head = page.getByRole('button', { name: /^Quick Dice Reference/ });
+    await head.waitFor();
+    await page.locator('.plugin-manager input[type=file]').setInputFiles({ name: 'tidy.zip', mimeType: 'application/zip', buffer: zip });
+    await page.locator('#tidy-note', { hasText: `Tidy for session ${session.id}` }).waitFor();
+    await head.waitFor({ state: 'detached' });
+    await page.locator('[data-plugin="tidy"]').getByRole('button', { name: 'Enabled' }).click();
+    await page.locator('#tidy-note').waitFor({ state: 'detached' });
+    await head.waitFor();
+    // Plugins belong to the whole installation: this one goes again.
+    await page.locator('[data-plugin="tidy"]').getByRole('button', { name: 'Delete' }).click();
+    await page.getByRole('dialog', { name: 'Are you sure?' }).getByRole('button', { name: 'Delete' }).click();
+    await page.getByText('No plugins installed yet.').waitFor();
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it('installs a plugin zip from the manager, shows its tab, and disabling it takes the tab away', async () => {
     const session = await createSession('Plugin Night', 'owlbear');
     const { page, errors } = await openSessionTab(session);
