@@ -22,7 +22,6 @@ export const EFFECT_EVENTS = [
   'stop_ambient',
   'plugin_event',
   'session_code_changed',
-  'tv_camera_changed',
 ] as const satisfies readonly (keyof ServerToClientEvents)[];
 
 export type EffectEvent = (typeof EFFECT_EVENTS)[number];
@@ -43,7 +42,6 @@ export interface EffectPayloads extends Record<EffectEvent, unknown> {
   stop_ambient: undefined;
   plugin_event: ServerPayload<'plugin_event'>;
   session_code_changed: ServerPayload<'session_code_changed'>;
-  tv_camera_changed: ServerPayload<'tv_camera_changed'>;
 }
 
 export type EffectName = EffectEvent | 'request_failed';

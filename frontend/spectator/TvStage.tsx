@@ -16,6 +16,7 @@ const SPECTATOR = capabilitiesOf('spectator');
 const DEFAULT_WIDTH = 2000;
 const DEFAULT_HEIGHT = 1500;
 const identity = <T,>(value: T) => value;
+const tvCameraOf = (s: SessionViewState) => s.tvCamera;
 // The stage reports nothing a spectator may do; there is nothing to send.
 const noIntent = () => {};
 
@@ -23,7 +24,7 @@ export function TvStage({ runtime }: { runtime: SpectatorRuntime }) {
   const sceneStore = useMemo(() => deriveStore(runtime.session.store, stageSceneSelector('spectator')), [runtime]);
   const scene = useSlice(sceneStore, identity);
   const vision = useVision(scene, 'spectator');
-  const tvCamera = useSlice(runtime.camera, identity);
+  const tvCamera = useSlice(runtime.session.store, tvCameraOf);
   const mapId = useSlice(runtime.session.store, currentMapId);
   const [control, setControl] = useState<StageCameraControl | null>(null);
   const held = useFollow(control, scene, tvCamera, mapId);

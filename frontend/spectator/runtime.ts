@@ -1,10 +1,9 @@
 // One television's live parts for one session code: the session as a
-// spectator (it sends nothing but its join), the camera the DM chose, the
-// session's map names for the away banner, and the map-switch notice. Made
-// when the view mounts, torn down when it goes.
+// spectator (it sends nothing but its join; the DM's camera choice arrives
+// in its copy), the session's map names for the away banner, and the
+// map-switch notice. Made when the view mounts, torn down when it goes.
 import { listMaps } from '../protocol/maps-http';
 import type { GameSocket } from '../protocol/socket';
-import { normaliseTvCamera, DEFAULT_TV_CAMERA, type TvCamera } from '../protocol/tv-camera';
 import { connectSession, type Session } from '../session';
 import { createStore, type ReadableStore } from '../shared/store';
 import { mapNamesOf, switchedMapName } from './logic';
@@ -19,7 +18,6 @@ export interface MapSwitchNotice {
 
 export interface SpectatorRuntime {
   session: Session;
-  camera: ReadableStore<TvCamera>;
   mapNames: ReadableStore<ReadonlyMap<number, string>>;
   notice: ReadableStore<MapSwitchNotice | null>;
   /** The notice's time is up. */
@@ -27,11 +25,7 @@ export interface SpectatorRuntime {
   dispose(): void;
 }
 
-const field = (payload: unknown, key: string): unknown =>
-  typeof payload === 'object' && payload !== null ? (payload as Record<string, unknown>)[key] : undefined;
-
 export function startSpectatorRuntime(socket: GameSocket, code: string): SpectatorRuntime {
-  const camera = createStore<TvCamera>(DEFAULT_TV_CAMERA);
   const mapNames = createStore<ReadonlyMap<number, string>>(new Map());
   const notice = createStore<MapSwitchNotice | null>(null);
   let serial = 0;
@@ -42,9 +36,7 @@ export function startSpectatorRuntime(socket: GameSocket, code: string): Spectat
     { sessionCode: code, role: 'spectator', name: SPECTATOR_NAME },
     {
       onEvent(event, payload) {
-        if (event === 'session_joined') camera.set(normaliseTvCamera(field(field(payload, 'state'), 'tvCamera')));
-        else if (event === 'tv_camera_changed') camera.set(normaliseTvCamera(field(payload, 'camera')));
-        else if (event === 'map_changed') notice.set({ name: switchedMapName(payload), serial: ++serial });
+        if (event === 'map_changed') notice.set({ name: switchedMapName(payload), serial: ++serial });
       },
     },
   );
@@ -62,7 +54,6 @@ export function startSpectatorRuntime(socket: GameSocket, code: string): Spectat
 
   return {
     session,
-    camera,
     mapNames,
     notice,
     clearNotice(which) {

@@ -1,8 +1,9 @@
 // The top bar's "TV" button: where the television at the table looks. The
 // choice goes to the server, which keeps it and tells the screens; the
 // button shows the choice the server last confirmed.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import type { TvCameraMode } from '../../protocol/tv-camera';
+import type { SessionViewState } from '../../map/model/reducers';
 import { useSlice } from '../../session';
 import { Popover } from '../../ui';
 import { useDmConsole } from '../console/context';
@@ -10,14 +11,15 @@ import { tvAreaDrawing } from './drawing';
 import { TV_CHOICES } from './logic';
 import './tv-camera.css';
 
+const modeOf = (s: SessionViewState) => s.tvCamera.mode;
+
 export function TvCameraControl() {
   const { session } = useDmConsole();
   const [open, setOpen] = useState(false);
-  const [mode, setMode] = useState<TvCameraMode | null>(null);
+  const mode = useSlice(session.store, modeOf);
   const anchor = useRef<HTMLButtonElement>(null);
   const drawing = tvAreaDrawing(session);
   const isDrawing = useSlice(drawing, (d) => d);
-  useEffect(() => session.effects.on('tv_camera_changed', (p) => setMode(p?.camera?.mode ?? null)), [session]);
 
   const choose = (choice: TvCameraMode) => {
     setOpen(false);

@@ -192,6 +192,10 @@ const cases: Case[] = [
     [`colour of ${name}`, 'user_color_changed', { name, color: '#654321' }, ['dm', 'player'], (s) =>
       expect([...s.userColors]).toEqual([[name, '#654321']])],
   ]),
+  ['tv camera', 'tv_camera_changed', { camera: { mode: 'area', area: { mapId: 1, x: 0, y: 0, width: '300', height: 200 } } }, ['dm', 'spectator'], (s) =>
+    expect(s.tvCamera).toEqual({ mode: 'area', area: { mapId: 1, x: 0, y: 0, width: 300, height: 200 } })],
+  ['tv camera junk', 'tv_camera_changed', { camera: { mode: 'zoom' } }, ['spectator'], (s) => expect(s.tvCamera).toEqual({ mode: 'map', area: null })],
+  ['tv camera', 'tv_camera_changed', { camera: { mode: 'party' } }, ['player'], SAME],
   ['side effect only', 'dice_rolled', { userName: 'Ann', total: 3 }, ['dm', 'player'], SAME],
   ['unknown event', 'no_such_event', {}, ['dm'], SAME],
 ];
@@ -254,6 +258,13 @@ describe('session_joined', () => {
     const after = applyEvent(start(), 'session_joined', { state, userColors: { Ann: '#111111' }, users: [] }, viewer);
     expect(ids(after.tokens)).toEqual(tokenIds);
     expect(ids(after.dmMarkers)).toEqual(markerIds);
+  });
+
+  it('takes the television’s camera from the snapshot, a rejoin included', () => {
+    const area = { mapId: 2, x: 10, y: 20, width: 300, height: 200 };
+    const first = applyEvent(start(), 'session_joined', { state: { ...state, tvCamera: { mode: 'area', area } } }, 'spectator');
+    expect(first.tvCamera).toEqual({ mode: 'area', area });
+    expect(applyEvent(first, 'session_joined', { state }, 'spectator').tvCamera).toEqual({ mode: 'map', area: null });
   });
 
   it('reads colours and overrides of players named like built-in object members', () => {

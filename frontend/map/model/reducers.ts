@@ -22,6 +22,7 @@ import {
   type SessionRecord,
   type UserEntry,
 } from '../../protocol/records';
+import { DEFAULT_TV_CAMERA, normaliseTvCamera, type TvCamera } from '../../protocol/tv-camera';
 import { visibleList, type RecordKind } from '../../protocol/visibility';
 import { readArray, readId, text, type Raw } from './read';
 import {
@@ -87,6 +88,8 @@ export interface SessionViewState {
   ambients: SessionAmbientsChangedPayload;
   /** The player console's own token, from `player_token_ready`. */
   playerTokenId: number | null;
+  /** Where the television looks (the DM and spectators hear of it). */
+  tvCamera: TvCamera;
 }
 
 export function initialViewState(): SessionViewState {
@@ -108,6 +111,7 @@ export function initialViewState(): SessionViewState {
     remoteMeasurements: [],
     ambients: {},
     playerTokenId: null,
+    tvCamera: DEFAULT_TV_CAMERA,
   };
 }
 
@@ -172,6 +176,7 @@ function only<P>(viewers: readonly Role[], reducer: Reducer<P>): Reducer<P> {
 const ALL: readonly Role[] = ['dm', 'player', 'spectator'];
 const DM_P: readonly Role[] = ['dm', 'player'];
 const DM: readonly Role[] = ['dm'];
+const DM_S: readonly Role[] = ['dm', 'spectator'];
 const SPECTATOR: readonly Role[] = ['spectator'];
 
 function sessionJoined(state: SessionViewState, payload: unknown, viewer: Role): SessionViewState {
@@ -198,6 +203,7 @@ function sessionJoined(state: SessionViewState, payload: unknown, viewer: Role):
     // Not part of the session copy: the page's own token and the ambience list survive a rejoin.
     ambients: state.ambients,
     playerTokenId: state.playerTokenId,
+    tvCamera: normaliseTvCamera(isPlainObject(p.state) ? p.state.tvCamera : undefined),
   };
 }
 
@@ -573,6 +579,10 @@ export const VIEW_REDUCERS = {
   ),
   tokens_added_to_combat: only(DM_P, tokensAddedToCombat),
   measure_update: only(DM_P, measureUpdate),
+  tv_camera_changed: only(DM_S, (state, payload: PayloadOf<'tv_camera_changed'>) => ({
+    ...state,
+    tvCamera: normaliseTvCamera(payloadObject(payload).camera),
+  })),
   session_ambients_changed: only(DM, (state, payload: PayloadOf<'session_ambients_changed'>) =>
     isPlainObject(payload) ? { ...state, ambients: payload } : state,
   ),
