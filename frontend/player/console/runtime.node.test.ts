@@ -196,6 +196,22 @@ describe('the player console over a real socket', () => {
     }
   });
 
+  it('waking the page connects a socket that stopped, and joins again without a second token', async () => {
+    const { rt, socket } = await open();
+    await nextRequest();
+    expect((await nextRequest()).event).toBe('create_player_token');
+    // As when the phone's browser closed the connection while it slept: nothing reconnects by itself.
+    socket.disconnect();
+    await until(rt, () => (rt.session.status.get().phase === 'reconnecting' ? true : undefined));
+    rt.wake();
+    const rejoin = await nextRequest();
+    expect([rejoin.event, rejoin.payload]).toEqual(['join_session', { sessionCode: 'KEEP', role: 'player', name: 'Mira' }]);
+    rejoin.socket.emit('session_joined', JOINED);
+    expect((await nextRequest()).event).toBe('set_player_active_map_id');
+    rt.session.commands.request('roll_dice', { dice: 'd4', count: 1, modifier: 0 });
+    expect((await nextRequest()).event).toBe('roll_dice');
+  });
+
   it('a preview views an existing token and creates none', async () => {
     const { rt } = await open({ previewTokenId: 5, setup: { ready: true, name: 'Mira', creatureId: null, maxHp: 20, size: 'medium' } });
     const first = await nextRequest();
