@@ -9,9 +9,12 @@ export interface KeyValueStore {
   removeItem(key: string): void;
 }
 
+// Read off the global object, so modules that use them also load in Node's tests (which have neither).
+type StorageGlobals = { localStorage?: KeyValueStore; sessionStorage?: KeyValueStore };
+
 export function localStore(): KeyValueStore | null {
   try {
-    return window.localStorage;
+    return (globalThis as StorageGlobals).localStorage ?? null;
   } catch {
     return null;
   }
@@ -19,7 +22,7 @@ export function localStore(): KeyValueStore | null {
 
 export function tabStore(): KeyValueStore | null {
   try {
-    return window.sessionStorage;
+    return (globalThis as StorageGlobals).sessionStorage ?? null;
   } catch {
     return null;
   }
