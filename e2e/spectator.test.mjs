@@ -262,8 +262,11 @@ describe('the spectator view', () => {
     await tvPage.locator('[data-testid="map-stage"]').waitFor();
     await until(tvPage, probe, isBlue, 'after a reload, still the rectangle');
 
-    // Back to the whole map from the console's TV button.
+    // The console, reloaded too, shows the stored choice; back to the whole map from its TV button.
+    await dmPage.reload();
     await dmPage.getByRole('button', { name: '📺 TV' }).click();
+    assert.equal(await dmPage.getByRole('button', { name: 'Draw area…' }).getAttribute('aria-pressed'), 'true');
+    assert.equal(await dmPage.getByRole('button', { name: 'Whole map' }).getAttribute('aria-pressed'), 'false');
     await dmPage.getByRole('button', { name: 'Whole map' }).click();
     await until(tvPage, probe, isRed, 'whole map again');
     assert.equal(await dmPage.getByRole('button', { name: '📺 TV' }).count(), 1);
