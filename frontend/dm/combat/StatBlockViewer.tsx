@@ -6,7 +6,7 @@ import { getCreature } from '../../protocol/creatures-http';
 import type { CreatureRecord } from '../../rules/creature';
 import { toFiniteNumber } from '../../shared/coerce';
 import { Modal, TabPanel, Tabs } from '../../ui';
-import { chanceColour, currencyLine, readList, spellLevels, viewerTabs } from './viewer-logic';
+import { chanceColour, currencyLine, readList, spellLevels, viewerTabs, weaponRows } from './viewer-logic';
 
 type Rec = Readonly<Record<string, unknown>>;
 
@@ -135,24 +135,29 @@ function Loot({ creature }: { creature: Rec }) {
 }
 
 function Weapons({ creature }: { creature: Rec }) {
-  const weapons = readList(creature.inventory).filter((i) => i.item_type === 'weapon');
+  const weapons = weaponRows(creature);
   if (weapons.length === 0) return <p className="dm-hint">No weapons.</p>;
   return (
     <table className="combat-table">
+      <caption>Weapons</caption>
       <thead>
         <tr>
           <th>Name</th>
+          <th>Atk</th>
+          <th>Damage</th>
           <th>Range</th>
         </tr>
       </thead>
       <tbody>
         {weapons.map((w, i) => (
-          <tr key={i} className={w.equipped ? 'combat-equipped' : undefined}>
+          <tr key={i} className={w.equipped ? 'combat-equipped' : 'dm-muted'}>
             <td>
               {w.equipped ? '★ ' : ''}
-              {String(w.name ?? '')}
+              {w.name}
             </td>
-            <td>{typeof w.weapon_range === 'string' && w.weapon_range !== '' ? w.weapon_range : '—'}</td>
+            <td>{w.attack}</td>
+            <td>{w.damage}</td>
+            <td>{w.range}</td>
           </tr>
         ))}
       </tbody>

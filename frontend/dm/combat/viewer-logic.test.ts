@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { chanceColour, currencyLine, readList, spellLevels, viewerTabs } from './viewer-logic';
+import { chanceColour, currencyLine, readList, spellLevels, viewerTabs, weaponRows } from './viewer-logic';
 
 describe('the stat block viewer reads', () => {
   it.each([
@@ -46,5 +46,33 @@ describe('the stat block viewer reads', () => {
     [29, '#f87171'],
   ])('a %i%% chance in %s', (chance, colour) => {
     expect(chanceColour(chance)).toBe(colour);
+  });
+
+  it('tabulates weapons with the ability modifier folded into attack and damage', () => {
+    const creature = {
+      dexterity: 16,
+      strength: 8,
+      proficiency_bonus: 3,
+      inventory: [
+        {
+          name: 'Rapier',
+          item_type: 'weapon',
+          attack_stat: 'DEX',
+          equipped: true,
+          damage_entries: [
+            { damage: '1d8', damage_type: 'piercing' },
+            { damage: '1d6+1', damage_type: 'fire' },
+          ],
+        },
+        { name: 'Club', item_type: 'weapon', attack_bonus_misc: 1, damage: '1d4+1', damage_type: 'bludgeoning', weapon_range: '5 ft' },
+        { name: 'Net', item_type: 'weapon' },
+        { name: 'Rope', item_type: 'gear' },
+      ],
+    };
+    expect(weaponRows(creature)).toEqual([
+      { name: 'Rapier', equipped: true, attack: '+6', damage: '1d8+3 Piercing + 1d6+4 Fire', range: '—' },
+      { name: 'Club', equipped: false, attack: '+3', damage: '1d4 Bludgeoning', range: '5 ft' },
+      { name: 'Net', equipped: false, attack: '+2', damage: '—', range: '—' },
+    ]);
   });
 });

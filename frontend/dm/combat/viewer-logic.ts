@@ -1,6 +1,7 @@
 // What the stat block viewer's tabs read from a creature record: lists that
 // may arrive as JSON text, the currency line, spell slots and the loot colours.
 
+import { abilityModifier, damageTypeTitleCase, damageWithModifier, signed } from '../../rules/derive';
 import { toFiniteNumber } from '../../shared/coerce';
 
 type Rec = Readonly<Record<string, unknown>>;
@@ -94,4 +95,50 @@ export function spellLevels(creature: Rec): SpellLevel[] {
 /** The chance's colour: green from 75, yellow from 30, red below. */
 export function chanceColour(chance: number): string {
   return chance >= 75 ? '#4ade80' : chance >= 30 ? '#facc15' : '#f87171';
+}
+
+const ABILITY_OF: Readonly<Record<string, string>> = {
+  STR: 'strength',
+  DEX: 'dexterity',
+  CON: 'constitution',
+  INT: 'intelligence',
+  WIS: 'wisdom',
+  CHA: 'charisma',
+};
+
+export interface WeaponRow {
+  name: string;
+  equipped: boolean;
+  attack: string;
+  damage: string;
+  range: string;
+}
+
+/** The Weapons table of a player character: attack bonus and damage with the ability modifier folded in. */
+export function weaponRows(creature: Rec): WeaponRow[] {
+  const proficiency = toFiniteNumber(creature.proficiency_bonus) ?? 2;
+  return readList(creature.inventory)
+    .filter((item) => item.item_type === 'weapon')
+    .map((item) => {
+      const ability = ABILITY_OF[typeof item.attack_stat === 'string' ? item.attack_stat : ''] ?? 'strength';
+      const mod = abilityModifier(creature[ability]);
+      const entries =
+        Array.isArray(item.damage_entries) && item.damage_entries.length > 0
+          ? readList(item.damage_entries)
+          : [{ damage: item.damage, damage_type: item.damage_type }];
+      const damage = entries
+        .filter((e) => typeof e.damage === 'string' && e.damage.trim() !== '')
+        .map(
+          (e) =>
+            `${damageWithModifier(String(e.damage), mod)}${typeof e.damage_type === 'string' && e.damage_type !== '' ? ` ${damageTypeTitleCase(e.damage_type)}` : ''}`,
+        )
+        .join(' + ');
+      return {
+        name: String(item.name ?? ''),
+        equipped: item.equipped === true,
+        attack: signed(mod + proficiency + (toFiniteNumber(item.attack_bonus_misc) ?? 0)),
+        damage: damage || '—',
+        range: typeof item.weapon_range === 'string' && item.weapon_range !== '' ? item.weapon_range : '—',
+      };
+    });
 }
