@@ -160,6 +160,19 @@ describe('Session tab', () => {
     const changed = await player.next('user_color_changed');
     assert.deepEqual(changed, { name: 'Skerrin', color: '#ff8800' });
     assert.equal(await row.locator('.session-user-name').evaluate((el) => getComputedStyle(el).color), 'rgb(255, 136, 0)');
+
+    // Split the Party starts folded; opening it is remembered over a reload.
+    const split = page.locator('#split_the_party');
+    assert.equal(await split.evaluate((el) => el.open), false);
+    await split.locator('summary').click();
+    await split.getByRole('combobox', { name: 'Map for Skerrin' }).waitFor();
+    // The details element reports its toggle a moment after it opened.
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('corvane_session_section_collapsed_v1') ?? '{}').split_the_party === false);
+    await page.reload();
+    await page.locator('[data-testid="map-stage"]').waitFor();
+    await page.getByRole('tablist', { name: 'DM panel' }).getByRole('tab', { name: 'Session' }).click();
+    await split.getByRole('combobox', { name: 'Map for Skerrin' }).waitFor();
+    assert.equal(await split.evaluate((el) => el.open), true);
     assert.deepEqual(errors, []);
     for (const s of [player, tablet]) s.socket.disconnect();
     await page.close();

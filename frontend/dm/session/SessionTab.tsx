@@ -39,18 +39,14 @@ export function SessionTab() {
   useRegistryVersion();
   const hidden = hiddenSessionSections(pluginRegistry);
 
+  const toggle = (id: SectionId) => {
+    const next = toggleSection(collapsed, id);
+    writeCollapsed(localStore(), next);
+    setCollapsed(next);
+  };
   const section = (id: SectionId, children: ReactNode) =>
     hidden.has(id) ? null : (
-      <Section
-        id={id}
-        title={TITLES.get(id) ?? id}
-        open={sectionOpen(collapsed, id)}
-        onToggle={() => {
-          const next = toggleSection(collapsed, id);
-          writeCollapsed(localStore(), next);
-          setCollapsed(next);
-        }}
-      >
+      <Section id={id} title={TITLES.get(id) ?? id} open={sectionOpen(collapsed, id)} onToggle={() => toggle(id)}>
         {children}
       </Section>
     );
@@ -69,8 +65,13 @@ export function SessionTab() {
     <div className="dm-session-tab">
       {section('session_info', <SessionInfo ask={ask} />)}
       {users.length > 0 && section('connected_players', <ConnectedPlayers />)}
-      {/* Split the Party folds by itself and shows only while a player is connected. */}
-      {!hidden.has('split_the_party') && <SplitTheParty />}
+      {/* Split the Party shows only while a player is connected; its fold is remembered like the others'. */}
+      {!hidden.has('split_the_party') && (
+        <SplitTheParty
+          open={sectionOpen(collapsed, 'split_the_party')}
+          onToggle={(open) => open !== sectionOpen(collapsed, 'split_the_party') && toggle('split_the_party')}
+        />
+      )}
       {section('dice_reference', <DiceLog />)}
       {section(
         'ai_integration',

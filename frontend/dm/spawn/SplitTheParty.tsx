@@ -7,7 +7,8 @@ import { useDmConsole } from '../console/context';
 import { mapName, overrideOption, routablePlayers, routedCount, splitTitle } from './logic';
 import './spawn.css';
 
-export function SplitTheParty() {
+/** `open` and `onToggle` let the Session tab remember whether the section was folded. */
+export function SplitTheParty({ open, onToggle }: { open?: boolean; onToggle?: (open: boolean) => void } = {}) {
   useRenderCount('SplitTheParty');
   const { session, maps } = useDmConsole();
   const allMaps = useSlice(maps, (m) => m);
@@ -19,7 +20,7 @@ export function SplitTheParty() {
   if (players.length === 0 || sessionId === null) return null;
   const routed = routedCount(overrides);
   return (
-    <details className="dm-section" id="split_the_party">
+    <details className="dm-section" id="split_the_party" open={open} onToggle={(e) => onToggle?.(e.currentTarget.open)}>
       <summary className="dm-section-title">{splitTitle(routed)}</summary>
       <p className="dm-hint">
         Pin a player to a specific map regardless of which map you&apos;re viewing or where their token is. &quot;Follow GM&quot; reverts
