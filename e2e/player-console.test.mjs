@@ -215,11 +215,14 @@ describe('player console on a phone', () => {
     assert.equal(state.tokens.filter((t) => t.player_name === 'Pip').length, 1);
 
     // The DM sends Pip to the cellar: the page fades over to it, centred on the token there.
+    const fadedOut = page.waitForFunction(() => document.querySelector('[data-testid="map-fade"]')?.style.opacity === '1', null, { polling: 'raf' });
     dm.socket.emit('dm_send_token_to_map', { tokenId, mapId: cellar.id, spawnPointId: null });
+    await fadedOut;
     await page.waitForFunction((id) => window.__wyrmhold.player.getOverrideMapId() === id, cellar.id);
     assert.equal(await page.evaluate(() => window.__wyrmhold.player.getEffectiveMapId()), cellar.id);
     await page.locator('.pc-map-name', { hasText: '— Cellar' }).waitFor();
     await waitForColour(page, Math.round(middle.x + 120), Math.round(middle.y + 120), CELLAR_RGB, 'the cellar around the token');
+    assert.equal(await page.locator('[data-testid="map-fade"]').evaluate((el) => el.style.opacity), '0');
     assert.ok(!near(await pixelAt(page, Math.round(middle.x), Math.round(middle.y)), CELLAR_RGB), 'the token sits in the middle');
     const active = sent.filter((s) => s.event === 'set_player_active_map_id').map((s) => s.body.mapId);
     assert.equal(active.at(-1), cellar.id);
