@@ -191,10 +191,73 @@ describe('Library tab, AI generation', () => {
     watcher.socket.close();
   });
 
-  it('failures are shown in the generator and keep the brief: no usable answer, unreachable provider', async () => {
-    // Placing closed the side panel.
+  it('viewed: the stat block, a new portrait from the DM’s prompt saved at once, and the inventory saved; filtered by size; deleted after asking', async () => {
     if ((await page.getByRole('tablist', { name: 'DM panel' }).count()) === 0) await page.getByRole('button', { name: '◀ Panel' }).click();
     await page.getByRole('tab', { name: 'Library' }).click();
+    const [before] = (await (await fetch(`${backend.url}/api/creatures?search=Cinder`)).json()).filter((c) => c.name === 'Cinder Imp');
+    await card('Cinder Imp').getByRole('button', { name: 'View Cinder Imp' }).click();
+    const view = library().locator('.dm-view');
+    // The stat block names the creature as its own heading.
+    await view.getByRole('heading', { name: 'Cinder Imp', level: 2 }).waitFor();
+    await view.getByText('Sting', { exact: false }).first().waitFor();
+    assert.equal(await view.getByRole('button', { name: 'Add to Map' }).count(), 1);
+
+    const drawn = images.seen.filter((r) => r.path === '/API/GenerateText2Image').length;
+    await view.getByRole('button', { name: '🎨 Regenerate Image' }).click();
+    const regen = dialog('Regenerate portrait');
+    const prompt = regen.getByLabel('Prompt');
+    assert.equal(await prompt.inputValue(), 'fantasy portrait of a Cinder Imp, detailed digital painting, dramatic lighting, painterly');
+    await prompt.fill('an imp made of coal, glowing cracks');
+    await regen.getByRole('button', { name: 'Generate' }).click();
+    await view.getByText('New portrait saved.').waitFor();
+    await regen.waitFor({ state: 'detached' });
+    const asked = images.seen.filter((r) => r.path === '/API/GenerateText2Image').slice(drawn);
+    assert.equal(asked.length, 1);
+    assert.match(JSON.stringify(asked[0].json), /an imp made of coal, glowing cracks/);
+    const [after] = (await (await fetch(`${backend.url}/api/creatures?search=Cinder`)).json()).filter((c) => c.name === 'Cinder Imp');
+    assert.notEqual(after.image_path, before.image_path, 'a new portrait file');
+
+    await view.getByRole('tab', { name: 'Inventory' }).click();
+    await view.getByText('No items yet.').waitFor();
+    await view.getByRole('button', { name: '+ Add Item' }).click();
+    await view.getByLabel('Item name').fill('Brimstone pouch');
+    await view.getByLabel('Quantity').fill('3');
+    await view.getByLabel('Gold (GP)').fill('12');
+    await view.getByRole('button', { name: 'Save Inventory' }).click();
+    let stored;
+    let inventory = [];
+    for (let i = 0; i < 100 && inventory.length === 0; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      stored = await (await fetch(`${backend.url}/api/creatures/${after.id}`)).json();
+      inventory = typeof stored.inventory === 'string' ? JSON.parse(stored.inventory) : (stored.inventory ?? []);
+    }
+    assert.deepEqual(
+      inventory.map((i) => [i.name, i.qty, i.equipped]),
+      [['Brimstone pouch', 3, false]],
+    );
+    assert.ok(inventory.every((i) => !('key' in i)));
+    assert.equal(Number(stored.currency_gp), 12);
+    await view.getByRole('button', { name: 'Back to the list' }).click();
+
+    // The size filter works on the loaded list.
+    await library().getByRole('button', { name: 'Advanced filters' }).click();
+    await library().getByLabel('Size filter').selectOption('tiny');
+    await card('Cinder Imp').waitFor();
+    const badges = await library().locator('.dm-library-grid > li .dm-library-size').allTextContents();
+    assert.ok(badges.length > 0 && badges.every((b) => b === 'T'), badges.join(''));
+    await library().getByLabel('Challenge rating filter').selectOption('30');
+    await library().getByText('No creatures match the current filters.').waitFor();
+    await library().getByRole('button', { name: 'Clear' }).click();
+
+    await card('Cinder Imp').getByRole('button', { name: 'Delete Cinder Imp' }).click();
+    const ask = dialog('Delete Cinder Imp?');
+    await ask.getByText('This cannot be undone.').waitFor();
+    await ask.getByRole('button', { name: 'Delete' }).click();
+    await card('Cinder Imp').waitFor({ state: 'detached' });
+    assert.ok(!(await creatureNames()).includes('Cinder Imp'));
+  });
+
+  it('failures are shown in the generator and keep the brief: no usable answer, unreachable provider', async () => {
     const closed = `http://127.0.0.1:${await freePort()}`;
     for (const [url, text] of [
       [prose.url, 'The model did not answer with a JSON stat block'],

@@ -1,6 +1,6 @@
 // The Items tab: the server's item library, filtered in the browser as the DM
 // types. Only the rows on screen are drawn, so 900 items stay quick to filter.
-import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { filterItems, type ItemFilter } from '../../protocol/item-search';
 import { listItemLibrary } from '../../protocol/items-http';
@@ -46,8 +46,8 @@ export function ItemsTab() {
     return () => controller.abort();
   }, [round]);
 
-  // Typing stays responsive: the list follows the field at the next idle moment.
-  const filter: ItemFilter = useDeferredValue(useMemo(() => ({ query, type, rarity, edition }), [query, type, rarity, edition]));
+  // Filtering the whole library takes a fraction of a millisecond: the list follows each keystroke in the same frame.
+  const filter: ItemFilter = useMemo(() => ({ query, type, rarity, edition }), [query, type, rarity, edition]);
   const shown = useMemo(() => filterItems(items, filter), [items, filter]);
 
   const scroller = useRef<HTMLDivElement>(null);

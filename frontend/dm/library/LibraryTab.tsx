@@ -13,6 +13,7 @@ import { generatorReady } from './ai-logic';
 import { aiSettingsStore } from './ai-settings-store';
 import { AiIntegration } from './AiIntegration';
 import { CreatureEditorDialog } from './CreatureEditorDialog';
+import { CreatureView } from './CreatureView';
 import { ExportDialog } from './ExportDialog';
 import { GeneratorDialog } from './GeneratorDialog';
 import {
@@ -41,20 +42,23 @@ function portraitOf(creature: CreatureRecord): string {
 interface CardProps {
   creature: CreatureRecord;
   opening: boolean;
+  onView: () => void;
   onEdit: () => void;
   onDelete: () => void;
   onPlace: () => void;
 }
 
-function CreatureCard({ creature, opening, onEdit, onDelete, onPlace }: CardProps) {
+function CreatureCard({ creature, opening, onView, onEdit, onDelete, onPlace }: CardProps) {
   const picture = portraitOf(creature);
   const badge = sizeBadge(creature.size);
   const pc = isPlayerCharacter(creature);
   return (
     <li className="dm-library-card">
-      <span className="dm-library-picture" aria-hidden="true">
-        {picture ? <img src={picture} alt="" loading="lazy" /> : '🐉'}
-      </span>
+      <button type="button" className="dm-library-picture-button" aria-label={`View ${creature.name}`} onClick={onView}>
+        <span className="dm-library-picture" aria-hidden="true">
+          {picture ? <img src={picture} alt="" loading="lazy" /> : '🐉'}
+        </span>
+      </button>
       <div className="dm-library-text">
         <div className="dm-library-title">
           <strong className="dm-library-name">{creature.name}</strong>
@@ -93,6 +97,7 @@ export function LibraryTab() {
   const [editor, setEditor] = useState<LibraryEditor | null>(null);
   const [opening, setOpening] = useState<CreatureRecord['id']>(undefined);
   const [deleting, setDeleting] = useState<CreatureRecord | null>(null);
+  const [viewing, setViewing] = useState<CreatureRecord | null>(null);
   const [exporting, setExporting] = useState(false);
   const [importing, setImporting] = useState(false);
   const [generating, setGenerating] = useState(false);
@@ -112,6 +117,12 @@ export function LibraryTab() {
     const result = await getCreature(creature.id);
     setOpening(undefined);
     if (result.ok) setEditor({ mode: 'edit', creature: result.data });
+    else notify(`Could not open ${creature.name}: ${result.error}`, 'error');
+  };
+  const view = async (creature: CreatureRecord) => {
+    if (creature.id === undefined) return;
+    const result = await getCreature(creature.id);
+    if (result.ok) setViewing(result.data);
     else notify(`Could not open ${creature.name}: ${result.error}`, 'error');
   };
   const create = () => setEditor({ mode: 'create' });
@@ -134,6 +145,26 @@ export function LibraryTab() {
     notify(importedText(result.data), 'success');
     reload();
   };
+
+  if (viewing && !editor) {
+    return (
+      <div className="dm-library">
+        <CreatureView
+          creature={viewing}
+          onBack={() => setViewing(null)}
+          onEdit={() => setEditor({ mode: 'edit', creature: viewing })}
+          onPlace={() => {
+            place(viewing);
+            setViewing(null);
+          }}
+          onChanged={(saved) => {
+            setViewing(saved);
+            reload();
+          }}
+        />
+      </div>
+    );
+  }
 
   return (
     <div className="dm-library">
@@ -284,6 +315,7 @@ export function LibraryTab() {
               key={String(creature.id)}
               creature={creature}
               opening={opening !== undefined && opening === creature.id}
+              onView={() => void view(creature)}
               onEdit={() => void edit(creature)}
               onDelete={() => setDeleting(creature)}
               onPlace={() => place(creature)}
@@ -295,9 +327,13 @@ export function LibraryTab() {
         <CreatureEditorDialog
           editor={editor}
           onRoll={(roll) => session.commands.request('roll_dice', roll)}
-          onClose={() => setEditor(null)}
+          onClose={() => {
+            setEditor(null);
+            setViewing(null);
+          }}
           onSaved={(record) => {
             setEditor(null);
+            setViewing(null);
             setPortraitWarning('');
             notify(`Saved ${record.name}.`, 'success');
             reload();

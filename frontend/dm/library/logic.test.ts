@@ -3,6 +3,12 @@ import { newCreatureRecord, type CreatureRecord } from '../../rules/creature';
 import {
   NO_ADVANCED,
   anyAdvanced,
+  coins,
+  inventoryRows,
+  inventoryToSave,
+  newInventoryRow,
+  viewTabLabel,
+  viewTabs,
   creatureQuery,
   editorTitle,
   exportButtonLabel,
@@ -109,5 +115,40 @@ describe('library filters', () => {
 
   it('names a generated creature’s editor', () => {
     expect(editorTitle({ mode: 'create', generated: { name: 'Cinder Imp' } })).toBe('AI Generated: Cinder Imp');
+  });
+});
+
+describe('the view’s inventory', () => {
+  it('reads stored items as rows and saves them without the editor’s keys, keeping fields it does not edit', () => {
+    const rows = inventoryRows(
+      '[{"name":"Rope","qty":"2","weight":10,"item_type":"item"},{"name":"Dagger","qty":0,"equipped":true},"junk"]',
+    );
+    expect(rows.map((r) => [r.name, r.qty, r.weight, r.equipped])).toEqual([
+      ['Rope', 2, '10', false],
+      ['Dagger', 1, '', true],
+    ]);
+    expect(new Set(rows.map((r) => r.key)).size).toBe(2);
+    const saved = inventoryToSave([...rows, newInventoryRow()]);
+    expect(saved).toEqual([
+      { item_type: 'item', name: 'Rope', qty: 2, weight: '10', desc: '', equipped: false },
+      { name: 'Dagger', qty: 1, weight: '', desc: '', equipped: true },
+      { name: '', qty: 1, weight: '', desc: '', equipped: false },
+    ]);
+    expect(saved.some((item) => 'key' in item)).toBe(false);
+  });
+
+  it.each([
+    [undefined, 0],
+    ['12', 12],
+    [-3, 0],
+    [2.7, 2],
+    ['lots', 0],
+  ])('coins %j → %s', (value, n) => {
+    expect(coins(value)).toBe(n);
+  });
+
+  it('offers loot only for monsters', () => {
+    expect(viewTabs(false).map(viewTabLabel)).toEqual(['Stat Block', 'Inventory', 'Spells', 'Loot']);
+    expect(viewTabs(true).map(viewTabLabel)).toEqual(['Stat Block', 'Inventory', 'Spells']);
   });
 });

@@ -111,3 +111,64 @@ export function readInventory(value: unknown): unknown[] {
   }
   return [];
 }
+
+// ---- the view's inventory ----
+
+/** An inventory row while edited; `key` is the editor's own and is not saved. */
+export interface InventoryRow {
+  key: string;
+  name: string;
+  qty: number;
+  weight: string;
+  desc: string;
+  equipped: boolean;
+}
+
+let nextKey = 0;
+const rowKey = () => `row-${++nextKey}`;
+
+export function newInventoryRow(): InventoryRow {
+  return { key: rowKey(), name: '', qty: 1, weight: '', desc: '', equipped: false };
+}
+
+/** The stored inventory as editable rows; other fields of a stored item are kept through `extra`. */
+export function inventoryRows(value: unknown): Array<InventoryRow & { extra: Record<string, unknown> }> {
+  return readInventory(value)
+    .filter((item): item is Record<string, unknown> => typeof item === 'object' && item !== null && !Array.isArray(item))
+    .map((item) => {
+      const qty = Math.floor(Number(item.qty));
+      const { name, qty: _q, weight, desc, equipped, ...extra } = item;
+      void _q;
+      return {
+        key: rowKey(),
+        name: typeof name === 'string' ? name : '',
+        qty: Number.isFinite(qty) && qty >= 1 ? qty : 1,
+        weight: weight === undefined || weight === null ? '' : String(weight),
+        desc: typeof desc === 'string' ? desc : '',
+        equipped: equipped === true,
+        extra,
+      };
+    });
+}
+
+/** What "Save Inventory" sends: the rows without their keys. */
+export function inventoryToSave(rows: ReadonlyArray<InventoryRow & { extra?: Record<string, unknown> }>): Record<string, unknown>[] {
+  return rows.map(({ key: _k, extra, ...item }) => {
+    void _k;
+    return { ...extra, ...item };
+  });
+}
+
+/** A coin count: a whole number, never below 0 (missing = 0). */
+export function coins(value: unknown): number {
+  const n = Math.floor(Number(value));
+  return Number.isFinite(n) && n > 0 ? n : 0;
+}
+
+export type ViewTab = 'stats' | 'inventory' | 'spells' | 'loot';
+
+export function viewTabs(pc: boolean): ViewTab[] {
+  return pc ? ['stats', 'inventory', 'spells'] : ['stats', 'inventory', 'spells', 'loot'];
+}
+
+export const viewTabLabel = (tab: ViewTab) => (tab === 'stats' ? 'Stat Block' : capitalise(tab));
