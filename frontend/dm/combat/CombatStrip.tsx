@@ -2,7 +2,7 @@
 // one large and ringed, the round, previous and next, end, add tokens) and
 // the turn order as a keyboard list, one typed HP entry per combatant, so the
 // DM can Tab down the order, type, press Enter, and N for the next turn.
-import { useEffect, useRef } from 'react';
+import { memo, useCallback, useEffect, useRef } from 'react';
 import type { TokenRecord } from '../../map/model/records';
 import { currentTurnToken, turnOrder, useSlice } from '../../session';
 import { shallowEqual } from '../../shared/store';
@@ -21,7 +21,7 @@ export function useCombatOrder() {
 
 export function useStep() {
   const { session } = useDmConsole();
-  return (direction: 1 | -1) => stepCombat(session, combatRuntime(session), direction);
+  return useCallback((direction: 1 | -1) => stepCombat(session, combatRuntime(session), direction), [session]);
 }
 
 export function CombatStrip({ onAddTokens }: { onAddTokens: () => void }) {
@@ -83,7 +83,7 @@ export function CombatStrip({ onAddTokens }: { onAddTokens: () => void }) {
   );
 }
 
-function StripPortrait({ token, name, current }: { token: TokenRecord; name: string; current: boolean }) {
+const StripPortrait = memo(function StripPortrait({ token, name, current }: { token: TokenRecord; name: string; current: boolean }) {
   const url = portraitUrl(token);
   const size = current ? 52 : 34;
   return (
@@ -112,7 +112,7 @@ function StripPortrait({ token, name, current }: { token: TokenRecord; name: str
       </span>
     </div>
   );
-}
+});
 
 /** The order as a list for the keyboard: Tab from entry to entry, Enter applies, N and P step the turn. */
 export function TurnOrderList() {
@@ -124,26 +124,35 @@ export function TurnOrderList() {
       <h3 className="dm-section-title">Turn order</h3>
       <p className="dm-hint">Tab or ↑↓ between creatures, type −7, +2d4+2, =20 or half, Enter applies; N next turn, P previous.</p>
       <ol className="combat-order-list" data-hp-entries data-testid="turn-order">
-        {order.map((t) => {
-          const name = names.get(t.id) ?? t.name;
-          return (
-            <li
-              key={t.id}
-              className={`combat-order-row${t.id === currentId ? ' combat-order-current' : ''}`}
-              data-token-id={t.id}
-              data-current={t.id === currentId}
-            >
-              <span className="combat-order-init">{t.initiative ?? '—'}</span>
-              <span className="combat-order-name">{name}</span>
-              <span className="combat-order-hp" data-testid="order-hp">
-                {t.current_hp}/{t.max_hp}
-                {t.temp_hp > 0 && <span className="combat-order-temp"> +{t.temp_hp}</span>}
-              </span>
-              <HpEntry tokenId={t.id} name={name} onStep={step} />
-            </li>
-          );
-        })}
+        {order.map((t) => (
+          <OrderRow key={t.id} token={t} name={names.get(t.id) ?? t.name} current={t.id === currentId} onStep={step} />
+        ))}
       </ol>
     </section>
   );
 }
+
+// One row per combatant; only the row whose token changed renders again.
+const OrderRow = memo(function OrderRow({
+  token: t,
+  name,
+  current,
+  onStep,
+}: {
+  token: TokenRecord;
+  name: string;
+  current: boolean;
+  onStep: (direction: 1 | -1) => void;
+}) {
+  return (
+    <li className={`combat-order-row${current ? ' combat-order-current' : ''}`} data-token-id={t.id} data-current={current}>
+      <span className="combat-order-init">{t.initiative ?? '—'}</span>
+      <span className="combat-order-name">{name}</span>
+      <span className="combat-order-hp" data-testid="order-hp">
+        {t.current_hp}/{t.max_hp}
+        {t.temp_hp > 0 && <span className="combat-order-temp"> +{t.temp_hp}</span>}
+      </span>
+      <HpEntry tokenId={t.id} name={name} onStep={onStep} />
+    </li>
+  );
+});
