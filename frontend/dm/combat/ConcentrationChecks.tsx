@@ -1,9 +1,10 @@
 // Concentration checks the server asked for after damage: the DM rolls the
 // save for a monster here (the server rolls it) or watches a player's.
 import { signed } from '../../rules/derive';
-import { useSlice } from '../../session';
+import { turnOrder, useSlice } from '../../session';
+import { shallowEqual } from '../../shared/store';
 import { useDmConsole } from '../console/context';
-import { shownName } from './logic';
+import { shownName, stripNames } from './logic';
 import { combatRuntime, type PendingCheck } from './runtime';
 
 export function ConcentrationChecks() {
@@ -11,7 +12,10 @@ export function ConcentrationChecks() {
   const runtime = combatRuntime(session);
   const checks = useSlice(runtime.checks, (c) => c);
   const tokens = useSlice(session.store, (s) => s.tokens);
+  const order = useSlice(session.store, turnOrder, shallowEqual);
   if (checks.length === 0) return null;
+  // A combatant goes by its name in the strip ("Goblin B"), so the DM knows which one.
+  const names = stripNames(order);
 
   const roll = (check: PendingCheck, name: string, hidden: boolean) => {
     runtime.rolls
@@ -24,7 +28,7 @@ export function ConcentrationChecks() {
     <section className="dm-section combat-checks" aria-label="Concentration checks">
       {checks.map((check) => {
         const token = tokens.find((t) => t.id === check.tokenId);
-        const name = token ? shownName(token) : 'A creature';
+        const name = token ? (names.get(token.id) ?? shownName(token)) : 'A creature';
         return (
           <div key={check.key} className="combat-check" role="alert" data-token-id={check.tokenId}>
             <div>

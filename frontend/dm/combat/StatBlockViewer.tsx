@@ -10,6 +10,13 @@ import { chanceColour, currencyLine, readList, spellLevels, viewerTabs, weaponRo
 
 type Rec = Readonly<Record<string, unknown>>;
 
+/** The print dialog with only the stat block on the page; the mark comes off once the dialog closes. */
+function printStatBlock() {
+  document.body.classList.add('combat-printing');
+  window.addEventListener('afterprint', () => document.body.classList.remove('combat-printing'), { once: true });
+  window.print();
+}
+
 export function StatBlockViewer({ creatureId, onClose }: { creatureId: number; onClose: () => void }) {
   const [creature, setCreature] = useState<CreatureRecord | null>(null);
   const [tab, setTab] = useState('stats');
@@ -30,7 +37,7 @@ export function StatBlockViewer({ creatureId, onClose }: { creatureId: number; o
       title={
         <span className="combat-viewer-title">
           {String(record.name ?? '')}
-          <button type="button" className="ui-button combat-small" title="Print / Export as PDF" onClick={() => window.print()}>
+          <button type="button" className="ui-button combat-small" title="Print / Export as PDF" onClick={printStatBlock}>
             PDF
           </button>
           <button type="button" className="ui-button combat-small" aria-label="Close" onClick={onClose}>
