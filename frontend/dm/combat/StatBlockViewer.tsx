@@ -6,7 +6,7 @@ import { getCreature } from '../../protocol/creatures-http';
 import type { CreatureRecord } from '../../rules/creature';
 import { toFiniteNumber } from '../../shared/coerce';
 import { Modal, TabPanel, Tabs } from '../../ui';
-import { chanceColour, currencyLine, readList, spellLevels, viewerTabs, weaponRows } from './viewer-logic';
+import { chanceColour, currencyLine, offensiveSpells, readList, spellLevels, viewerTabs, weaponRows } from './viewer-logic';
 
 type Rec = Readonly<Record<string, unknown>>;
 
@@ -142,6 +142,38 @@ function Loot({ creature }: { creature: Rec }) {
 }
 
 function Weapons({ creature }: { creature: Rec }) {
+  const spells = offensiveSpells(creature);
+  return (
+    <>
+      <WeaponTable creature={creature} />
+      {spells.length > 0 && (
+        <table className="combat-table">
+          <caption>Offensive Spells</caption>
+          <thead>
+            <tr>
+              <th>Name</th>
+              <th>Damage</th>
+              <th>Range</th>
+              <th>Level</th>
+            </tr>
+          </thead>
+          <tbody>
+            {spells.map((s, i) => (
+              <tr key={i}>
+                <td>{s.name}</td>
+                <td>{s.damage}</td>
+                <td>{s.range}</td>
+                <td>{s.level}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+    </>
+  );
+}
+
+function WeaponTable({ creature }: { creature: Rec }) {
   const weapons = weaponRows(creature);
   if (weapons.length === 0) return <p className="dm-hint">No weapons.</p>;
   return (

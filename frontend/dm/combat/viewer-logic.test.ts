@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { chanceColour, currencyLine, readList, spellLevels, viewerTabs, weaponRows } from './viewer-logic';
+import { chanceColour, currencyLine, offensiveSpells, readList, spellLevels, viewerTabs, weaponRows } from './viewer-logic';
 
 describe('the stat block viewer reads', () => {
   it.each([
@@ -73,6 +73,28 @@ describe('the stat block viewer reads', () => {
       { name: 'Rapier', equipped: true, attack: '+6', damage: '1d8+3 Piercing + 1d6+4 Fire', range: '—' },
       { name: 'Club', equipped: false, attack: '+3', damage: '1d4 Bludgeoning', range: '5 ft' },
       { name: 'Net', equipped: false, attack: '+2', damage: '—', range: '—' },
+    ]);
+  });
+
+  it('lists the combat spells with their damage, range and level', () => {
+    const spells = [
+      { name: 'Fire Bolt', level: 0, type: 'combat', spell_range: '120 ft', damage_entries: [{ damage: '1d10', damage_type: 'fire' }] },
+      {
+        name: 'Ice Knife',
+        level: 1,
+        type: 'combat',
+        damage_entries: [
+          { damage: '1d10', damage_type: 'piercing' },
+          { damage: '2d6', damage_type: 'cold' },
+        ],
+      },
+      { name: 'Shield', level: 1, type: 'utility' },
+      { name: 'Hex', level: 1, type: 'combat' },
+    ];
+    expect(offensiveSpells({ spells: JSON.stringify(spells) })).toEqual([
+      { name: 'Fire Bolt', damage: '1d10 fire', range: '120 ft', level: 'Cantrip' },
+      { name: 'Ice Knife', damage: '1d10 piercing + 2d6 cold', range: '—', level: 'Lvl 1' },
+      { name: 'Hex', damage: '—', range: '—', level: 'Lvl 1' },
     ]);
   });
 });

@@ -142,3 +142,29 @@ export function weaponRows(creature: Rec): WeaponRow[] {
       };
     });
 }
+
+export interface OffensiveSpellRow {
+  name: string;
+  damage: string;
+  range: string;
+  level: string;
+}
+
+/** The combat spells of a player character, for the table below the weapons. */
+export function offensiveSpells(creature: Rec): OffensiveSpellRow[] {
+  return readList(creature.spells)
+    .filter((s) => s.type === 'combat')
+    .map((s) => {
+      const level = toFiniteNumber(s.level) ?? 0;
+      const damage = readList(s.damage_entries)
+        .filter((e) => typeof e.damage === 'string' && e.damage.trim() !== '')
+        .map((e) => `${String(e.damage)}${typeof e.damage_type === 'string' && e.damage_type !== '' ? ` ${e.damage_type}` : ''}`)
+        .join(' + ');
+      return {
+        name: String(s.name ?? ''),
+        damage: damage || '—',
+        range: typeof s.spell_range === 'string' && s.spell_range !== '' ? s.spell_range : '—',
+        level: level === 0 ? 'Cantrip' : `Lvl ${level}`,
+      };
+    });
+}
