@@ -134,6 +134,8 @@ describe('Spells tab', () => {
     await editor.getByRole('button', { name: 'Refresh from open5e' }).click();
     await editor.getByText('Refreshed.').waitFor();
     assert.equal(await editor.getByLabel('Description').inputValue(), SHIELD_TEXT);
+    // The spell card above the fields shows the refilled text as it would be stored.
+    await editor.locator('.dm-spell-card').getByText(SHIELD_TEXT.slice(0, 40), { exact: false }).waitFor();
     await editor.getByRole('button', { name: 'Save' }).click();
     await editor.waitFor({ state: 'detached' });
     const [stored] = await spellsByName('Shield');
@@ -201,8 +203,26 @@ describe('Items tab', () => {
     });
     const names = await page.locator('.dm-items-name').allTextContents();
     assert.ok(names.length > 0 && names.every((n) => /longsword/i.test(n)), names.join(', '));
+    // Opened, and copied into a stored creature's inventory next to what it carried.
+    const made = await browser.context.request.post(`${backend.url}/api/creatures`, { data: { name: 'Sir Aldric', inventory: [{ name: 'Rope', qty: 1 }] } });
+    assert.equal(made.status(), 201);
+    const aldric = await made.json();
     await page.locator('.dm-items-open').filter({ hasText: 'Longsword' }).first().click();
-    await page.locator('.dm-items-details').getByText(/1d8 slashing/).waitFor();
+    const details = page.locator('.dm-items-details');
+    await details.getByText(/1d8 slashing/).waitFor();
+    const target = details.getByLabel('Creature to receive Longsword');
+    await target.locator(`option[value="${aldric.id}"]`).waitFor({ state: 'attached' });
+    await target.selectOption(String(aldric.id));
+    await details.getByRole('button', { name: 'Copy' }).click();
+    await page.getByText("Copied Longsword to Sir Aldric's inventory.").waitFor();
+    const stored = await (await fetch(`${backend.url}/api/creatures/${aldric.id}`)).json();
+    const inventory = typeof stored.inventory === 'string' ? JSON.parse(stored.inventory) : stored.inventory;
+    assert.deepEqual(
+      inventory.map((i) => i.name),
+      ['Rope', 'Longsword'],
+    );
+    assert.equal(inventory[1].item_type, 'weapon');
+    assert.equal(inventory[1].damage_entries[0].damage, '1d8');
 
     await page.getByLabel('Search items').fill('');
     await page.getByLabel('Item type').selectOption('armor');

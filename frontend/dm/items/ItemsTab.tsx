@@ -8,10 +8,11 @@ import type { ItemRarity, ItemRecord, ItemType } from '../../protocol/items';
 import { useSlice } from '../../session';
 import { useDmConsole } from '../console/context';
 import { EditionButtons } from '../spells/EditionButtons';
+import { CopyToInventory } from './CopyToInventory';
 import { RARITY_CHOICES, TYPE_CHOICES, countLine, itemMetaLine, itemStatsLine } from './logic';
 import './items.css';
 
-function ItemDetails({ item }: { item: ItemRecord }) {
+function ItemDetails({ item, onCopied }: { item: ItemRecord; onCopied: (text: string, ok: boolean) => void }) {
   const stats = itemStatsLine(item);
   return (
     <div className="dm-items-details">
@@ -19,12 +20,13 @@ function ItemDetails({ item }: { item: ItemRecord }) {
       {item.attunement_req && <p className="dm-items-attune">{item.attunement_req}</p>}
       <p className="dm-items-desc">{item.description || '(no description)'}</p>
       <p className="dm-items-source">{item.source}</p>
+      <CopyToInventory item={item} onDone={onCopied} />
     </div>
   );
 }
 
 export function ItemsTab() {
-  const { session } = useDmConsole();
+  const { session, notify } = useDmConsole();
   const edition = useSlice(session.store, (s) => s.session?.active_srd_edition ?? 'both');
   const sessionId = useSlice(session.store, (s) => s.session?.id ?? null);
   const [items, setItems] = useState<ItemRecord[]>([]);
@@ -121,7 +123,7 @@ export function ItemsTab() {
                   <strong className="dm-items-name">{item.name}</strong>
                   <span className="dm-items-meta">{itemMetaLine(item)}</span>
                 </button>
-                {expanded && <ItemDetails item={item} />}
+                {expanded && <ItemDetails item={item} onCopied={(text, ok) => notify(text, ok ? 'success' : 'error')} />}
               </li>
             );
           })}

@@ -1,6 +1,7 @@
 // One spell's fields, for a new spell or a stored one. A stored spell can be
 // refilled from the SRD reference; nothing is stored until Save.
 import { useState } from 'react';
+import { SpellCard } from '../../creatures/statblock';
 import { refreshSpellFromSrd, type SrdRuleset } from '../../protocol/spell-scan-http';
 import { LEVEL_LABELS, SAVE_ABILITIES, SCHOOLS, spellDraft, toggleClass, type SpellDraft } from './logic';
 
@@ -47,6 +48,11 @@ export function SpellEditor({ initial, classes, ruleset, heading, error, saving,
       }}
     >
       {heading && <h4 className="dm-section-title">{heading}</h4>}
+      {spell.id !== undefined && (
+        <div className="dm-spell-card">
+          <SpellCard spell={spell} darkTheme typeLabel={spell.type === 'combat' ? 'Combat' : 'Utility'} />
+        </div>
+      )}
       {error && (
         <p className="dm-error-note" role="alert">
           {error}
