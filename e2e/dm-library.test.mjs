@@ -2,6 +2,7 @@
 // DM's creatures found by name, a stored monster changed through the creature
 // editor form and a new one made, each checked by reading the server back.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
@@ -156,5 +157,45 @@ describe('DM console, Library tab', () => {
     assert.ok(!bear.is_player_character);
     assert.equal(await row('Snowfang Bear').getByText('Player Character').count(), 0);
     assert.deepEqual(errors, []);
+  });
+  it('monsters and characters apart; one creature exported to a file and imported back; a file the server refuses is named', async () => {
+    await library().getByRole('button', { name: 'Characters', exact: true }).click();
+    await row('Ilsa Varn').waitFor();
+    await row('Grukk, Goblin Boss').waitFor({ state: 'detached' });
+    await library().getByRole('button', { name: 'Monsters', exact: true }).click();
+    await row('Grukk, Goblin Boss').waitFor();
+    assert.equal(await row('Ilsa Varn').count(), 0);
+    await library().getByRole('button', { name: 'All', exact: true }).click();
+    await row('Ilsa Varn').waitFor();
+
+    await library().getByRole('button', { name: 'Export', exact: true }).click();
+    const exporting = page.getByRole('dialog', { name: 'Export Token Library' });
+    const total = (await (await fetch(`${backend.url}/api/creatures`)).json()).length;
+    await exporting.getByText(`${total} of ${total} selected`).waitFor();
+    await exporting.getByRole('button', { name: 'None' }).click();
+    assert.equal(await exporting.getByRole('button', { name: 'Export 0 Tokens' }).isDisabled(), true);
+    await exporting.getByRole('checkbox', { name: /Grukk, Goblin Boss/ }).check();
+    const [download] = await Promise.all([page.waitForEvent('download'), exporting.getByRole('button', { name: 'Export 1 Token' }).click()]);
+    assert.match(download.suggestedFilename(), /^tokens-export-\d{4}-\d{2}-\d{2}\.json$/);
+    await exporting.waitFor({ state: 'detached' });
+    const file = await readFile(await download.path());
+    assert.ok(file.toString('utf8').includes('Grukk, Goblin Boss'));
+    assert.ok(!file.toString('utf8').includes('Ilsa Varn'), 'only the ticked creature');
+
+    await library().getByLabel('Creature file to import').setInputFiles({ name: 'back.json', mimeType: 'application/json', buffer: file });
+    await page.getByText('Imported 1 creature successfully.').waitFor();
+    assert.equal((await names()).filter((n) => n === 'Grukk, Goblin Boss').length, 2);
+    await page.waitForFunction(() => document.querySelectorAll('.dm-library-grid > li').length > 0);
+
+    await library().getByLabel('Creature file to import').setInputFiles({ name: 'bad.json', mimeType: 'application/json', buffer: Buffer.from('{"not":"an export"}') });
+    const refusal = page.locator('.ui-toasts [role="alert"] .ui-toast');
+    await refusal.first().waitFor();
+    // The server's own words for the refusal.
+    const asked = await browser.context.request.post(`${backend.url}/api/creatures/import`, {
+      multipart: { file: { name: 'bad.json', mimeType: 'application/json', buffer: Buffer.from('{"not":"an export"}') } },
+    });
+    const { error } = await asked.json();
+    assert.ok(asked.status() >= 400 && error, `${asked.status()} ${error}`);
+    assert.ok((await refusal.first().textContent()).includes(error));
   });
 });
