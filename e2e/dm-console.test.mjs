@@ -3,10 +3,10 @@
 // over a real socket, a reload, and the ways in that must not show a blank page.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { joinOverSocket as joinGame } from './lib/game-socket.mjs';
+import { changeMap, handOverDmPassword, createSession as newSession, openDmConsole, uploadMap as postMap } from './lib/session.mjs';
 
 let backend;
 let browser;
@@ -21,31 +21,10 @@ after(async () => {
   await backend?.stop();
 });
 
-async function createSession(name, dmPassword) {
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name, dmPassword }),
-  });
-  assert.equal(res.status, 201);
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
-  return { ...(await res.json()), cookie };
-}
+const createSession = (name, dmPassword) => newSession(backend.url, { name, dmPassword });
 
 /** A map uploaded over HTTP, as the Map tab does it. */
-async function uploadMap(session, name, width = 1000, height = 800) {
-  const form = new FormData();
-  form.append('image', new Blob([png(width, height, [90, 110, 80])], { type: 'image/png' }), `${name}.png`);
-  form.append('name', name);
-  form.append('grid_size', '50');
-  form.append('session_id', String(session.id));
-  const res = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie: session.cookie } });
-  assert.equal(res.status, 201, await res.clone().text());
-  return res.json();
-}
+const uploadMap = (session, name, width = 1000, height = 800) => postMap(backend.url, session, { name, width, height });
 
 /** A real socket.io client in the given role, joined to `session`. */
 const joinOverSocket = (session, join, headers) => joinGame(backend.url, session.session_code, join, headers);
@@ -55,11 +34,7 @@ async function openConsole(session, password) {
   const page = await browser.context.newPage();
   const errors = [];
   page.on('pageerror', (err) => errors.push(err.message));
-  await page.goto(backend.url + '/');
-  if (password !== undefined) {
-    await page.evaluate(([code, pw]) => sessionStorage.setItem(`corvane_dm_password_${code}`, pw), [session.session_code, password]);
-  }
-  await page.goto(`${backend.url}/dm?code=${session.session_code}`);
+  await openDmConsole(page, backend.url, session, password);
   return { page, errors };
 }
 
@@ -125,8 +100,7 @@ describe('DM console', () => {
     const map = await uploadMap(session, 'Ten Towns');
     // The DM's second device switches the map; the console follows.
     const tablet = await joinOverSocket(session, { role: 'dm', name: 'Game Master' }, { cookie: session.cookie });
-    tablet.socket.emit('change_map', { sessionId: session.id, mapId: map.id });
-    await tablet.next('map_changed');
+    await changeMap(tablet, session, map);
 
     const { page, errors } = await openConsole(session, 'auril');
     await page.locator('[data-testid="map-stage"]').waitFor();
@@ -189,7 +163,7 @@ describe('DM console', () => {
     try {
       const page = await other.context.newPage();
       await page.goto(backend.url + '/');
-      await page.evaluate((code) => sessionStorage.setItem(`corvane_dm_password_${code}`, 'not-it'), session.session_code);
+      await handOverDmPassword(page, session.session_code, 'not-it');
       await page.goto(`${backend.url}/dm?code=${session.session_code}`);
       const alert = page.getByRole('alert');
       await alert.getByRole('button', { name: 'Back to lobby' }).waitFor();
@@ -213,7 +187,7 @@ describe('DM console', () => {
     const page = await browser.context.newPage();
     await page.goto(backend.url + '/');
     await page.evaluate(() => localStorage.setItem('corvane_dm_panel_tab_order', JSON.stringify(['session', 'map', 'nonsense', 'tokens'])));
-    await page.evaluate(([code]) => sessionStorage.setItem(`corvane_dm_password_${code}`, 'thunder'), [session.session_code]);
+    await handOverDmPassword(page, session.session_code, 'thunder');
     await page.goto(`${backend.url}/dm?code=${session.session_code}`);
     await page.getByRole('tablist', { name: 'DM panel' }).waitFor();
     assert.deepEqual(await tabNames(page), ['Map', 'Tokens', 'Library', 'Terrain', 'Spells', 'Items', 'Origins', 'Markers', 'Treasure', 'Handouts', 'Session']);

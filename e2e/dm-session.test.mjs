@@ -7,10 +7,10 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import jsQR from 'jsqr';
-import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { joinOverSocket } from './lib/game-socket.mjs';
+import { changeMap, handOverDmPassword, createSession as newSession, uploadMap } from './lib/session.mjs';
 import { makeZip } from './lib/zip.mjs';
 
 const FIXTURE = path.join(import.meta.dirname, 'fixtures', 'example-plugin');
@@ -28,19 +28,7 @@ after(async () => {
   await backend?.stop();
 });
 
-async function createSession(name, dmPassword) {
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name, dmPassword }),
-  });
-  assert.equal(res.status, 201);
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
-  return { ...(await res.json()), cookie, password: dmPassword };
-}
+const createSession = async (name, dmPassword) => ({ ...(await newSession(backend.url, { name, dmPassword })), password: dmPassword });
 
 async function openSessionTab(session) {
   const { page, errors } = await browser.newPage();
@@ -49,10 +37,10 @@ async function openSessionTab(session) {
   await page.evaluate(
     async ([code, pw]) => {
       await fetch(`/api/sessions/${code}/verify-dm`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ dmPassword: pw }) });
-      sessionStorage.setItem(`corvane_dm_password_${code}`, pw);
     },
     [session.session_code, session.password],
   );
+  await handOverDmPassword(page, session.session_code, session.password);
   await page.goto(`${backend.url}/dm?code=${session.session_code}`);
   await page.locator('[data-testid="map-stage"]').waitFor();
   await page.getByRole('tablist', { name: 'DM panel' }).getByRole('tab', { name: 'Session' }).click();
@@ -136,15 +124,9 @@ describe('Session tab', () => {
 
   it('gives a player without a token on the map a "+ Token" button, and colours their name', async () => {
     const session = await createSession('Saltmarsh', 'sahuagin');
-    const form = new FormData();
-    form.append('image', new Blob([png(500, 400, [60, 90, 120])], { type: 'image/png' }), 'map.png');
-    form.append('name', 'Harbour');
-    form.append('grid_size', '50');
-    form.append('session_id', String(session.id));
-    const map = await (await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie: session.cookie } })).json();
+    const map = await uploadMap(backend.url, session, { name: 'Harbour', width: 500, height: 400, rgb: [60, 90, 120], fileName: 'map.png' });
     const tablet = await joinAs(session.session_code, 'dm', 'Game Master', { cookie: session.cookie });
-    tablet.socket.emit('change_map', { sessionId: session.id, mapId: map.id });
-    await tablet.next('map_changed');
+    await changeMap(tablet, session, map);
 
     const { page, errors } = await openSessionTab(session);
     const player = await joinAs(session.session_code, 'player', 'Skerrin');

@@ -4,10 +4,10 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { joinOverSocket } from './lib/game-socket.mjs';
+import { changeMap, joinAsDm, createSession as newSession, openDmConsole, uploadMap } from './lib/session.mjs';
 
 let backend;
 let browser;
@@ -22,34 +22,14 @@ after(async () => {
   await backend?.stop();
 });
 
-async function createSession(name, dmPassword) {
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name, dmPassword }),
-  });
-  assert.equal(res.status, 201);
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
-  return { ...(await res.json()), cookie, password: dmPassword };
-}
+const createSession = async (name, dmPassword) => ({ ...(await newSession(backend.url, { name, dmPassword })), password: dmPassword });
 
 /** A session showing a fresh map, as the Map tab leaves it. */
 async function sessionWithMap(name) {
   const session = await createSession(name, 'hoard');
-  const form = new FormData();
-  form.append('image', new Blob([png(600, 400, [90, 110, 80])], { type: 'image/png' }), 'map.png');
-  form.append('name', 'Vault');
-  form.append('grid_size', '50');
-  form.append('session_id', String(session.id));
-  const res = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie: session.cookie } });
-  assert.equal(res.status, 201, await res.clone().text());
-  const map = await res.json();
-  const dm = await joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master' }, { cookie: session.cookie });
-  dm.socket.emit('change_map', { sessionId: session.id, mapId: map.id });
-  await dm.next('map_changed');
+  const map = await uploadMap(backend.url, session, { name: 'Vault', width: 600, height: 400, fileName: 'map.png' });
+  const dm = await joinAsDm(backend.url, session);
+  await changeMap(dm, session, map);
   return { session, map, dm };
 }
 
@@ -73,9 +53,7 @@ async function seatPlayer(session, name, creatureId = null) {
 
 async function openConsole(session) {
   const { page, errors } = await browser.newPage();
-  await page.goto(backend.url + '/');
-  await page.evaluate(([code, pw]) => sessionStorage.setItem(`corvane_dm_password_${code}`, pw), [session.session_code, session.password]);
-  await page.goto(`${backend.url}/dm?code=${session.session_code}`);
+  await openDmConsole(page, backend.url, session, session.password);
   await page.locator('[data-testid="map-stage"]').waitFor();
   return { page, errors };
 }
@@ -224,7 +202,7 @@ describe('handouts', () => {
 describe('whispers', () => {
   it('a whisper to a player who just left is queued, said so, and arrives at their next join', async () => {
     const session = await createSession('Storm King', 'hekaton');
-    const watcher = await joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master' }, { cookie: session.cookie });
+    const watcher = await joinAsDm(backend.url, session);
     const { page, errors } = await browser.newPage();
     // A slow network: what the server says to the console can be held back for a moment.
     let hold = false;
@@ -247,9 +225,7 @@ describe('whispers', () => {
         for (const m of held.splice(0)) ws.send(m);
       };
     });
-    await page.goto(backend.url + '/');
-    await page.evaluate(([code, pw]) => sessionStorage.setItem(`corvane_dm_password_${code}`, pw), [session.session_code, session.password]);
-    await page.goto(`${backend.url}/dm?code=${session.session_code}`);
+    await openDmConsole(page, backend.url, session, session.password);
     await page.locator('[data-testid="map-stage"]').waitFor();
 
     const harshnag = await joinOverSocket(backend.url, session.session_code, { role: 'player', name: 'Harshnag' });
