@@ -4,6 +4,7 @@
 // two-page PDF scanned while its per-page progress arrives, and the item
 // browser over the whole item library with its edition switch.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { chatService, srdService, srdSpell } from '../backend/test/ai-fakes.mjs';
@@ -183,6 +184,33 @@ describe('Spells tab', () => {
       errors.filter((e) => !/status of 404/.test(e)),
       [],
     );
+  });
+});
+
+describe('Spells tab, files', () => {
+  it('a spell exported through the filtered dialog, deleted after asking, and imported back', async () => {
+    await panel().getByLabel('Search spells').fill('Cinder');
+    await spellRow('Cinder Lash').waitFor();
+    await panel().getByRole('button', { name: 'Export', exact: true }).click();
+    const exporting = page.getByRole('dialog', { name: 'Export spells' });
+    assert.equal(await exporting.getByLabel('Export search').inputValue(), 'Cinder', 'seeded with the panel’s search');
+    await exporting.getByText('1 of 1 selected').waitFor();
+    const [download] = await Promise.all([page.waitForEvent('download'), exporting.getByRole('button', { name: 'Export 1' }).click()]);
+    assert.match(download.suggestedFilename(), /^spells-export-\d{4}-\d{2}-\d{2}\.json$/);
+    const file = await readFile(await download.path());
+    assert.ok(file.toString('utf8').includes('Cinder Lash'));
+
+    await spellRow('Cinder Lash').getByRole('button', { name: 'Delete Cinder Lash' }).click();
+    await page.getByRole('dialog').getByText('Delete this spell from the library?').waitFor();
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click();
+    await spellRow('Cinder Lash').waitFor({ state: 'detached' });
+    assert.equal((await spellsByName('Cinder Lash')).length, 0);
+
+    await panel().getByLabel('Spells file to import').setInputFiles({ name: 'back.json', mimeType: 'application/json', buffer: file });
+    await panel().getByText('Imported 1 of 1 (0 skipped — duplicates or invalid).').waitFor();
+    await spellRow('Cinder Lash').waitFor();
+    assert.equal((await spellsByName('Cinder Lash')).length, 1);
+    await panel().getByLabel('Search spells').fill('');
   });
 });
 
