@@ -1,4 +1,4 @@
-/* global window, document, requestAnimationFrame, MutationObserver -- page.evaluate callbacks run in the browser */
+/* global window, document, requestAnimationFrame, MutationObserver, KeyboardEvent -- page.evaluate callbacks run in the browser */
 // The combat tracker with 60 tokens in combat, in headless Chromium against
 // the real game server: from the DM pressing Enter on a typed damage entry
 // in the turn order to
@@ -148,7 +148,10 @@ try {
     }
     await page.evaluate(() => (window.__benchArmed = false));
     const heard = player.events.length;
-    await entry.press('Enter');
+    if (process.env.ENTER === 'script') {
+      // The same keydown sent from a script, without the browser's input pipeline.
+      await entry.evaluate((el) => el.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true })));
+    } else await entry.press('Enter');
     const { pressedAt, stageMs, domMs } = await armed;
     if (process.env.SHOTS) {
       const clip = await page.evaluate(({ col, row, grid, map: size }) => {
