@@ -15,27 +15,36 @@ export interface AiSettingsState {
 
 export interface AiSettingsStore extends ReadableStore<AiSettingsState> {
   change(fields: Partial<AiSettings>): void;
+  /** Settles once the server's stored record has been read (or failed). */
+  ready: Promise<void>;
 }
 
-function readLocal(): AiSettings {
-  try {
-    return readStoredSettings(localStorage.getItem(AI_STORAGE_KEY));
-  } catch {
-    return readStoredSettings(null);
-  }
+type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem'>;
+
+export interface AiSettingsStoreOptions {
+  /** The page's own origin unless given. */
+  origin?: string;
+  /** The browser's persistent storage unless given. */
+  storage?: KeyValueStorage;
 }
 
-function writeLocal(settings: AiSettings): void {
-  try {
-    localStorage.setItem(AI_STORAGE_KEY, storableSettings(settings));
-  } catch {
-    // storage full or refused: the server keeps the record
-  }
-}
-
-export function createAiSettingsStore(): AiSettingsStore {
+export function createAiSettingsStore({ origin, storage }: AiSettingsStoreOptions = {}): AiSettingsStore {
+  const readLocal = (): AiSettings => {
+    try {
+      return readStoredSettings((storage ?? localStorage).getItem(AI_STORAGE_KEY));
+    } catch {
+      return readStoredSettings(null);
+    }
+  };
+  const writeLocal = (settings: AiSettings): void => {
+    try {
+      (storage ?? localStorage).setItem(AI_STORAGE_KEY, storableSettings(settings));
+    } catch {
+      // storage full or refused: the server keeps the record
+    }
+  };
   const store = createStore<AiSettingsState>({ settings: readLocal(), keys: readAiKeyHints(undefined), loaded: false });
-  void getAiSettings().then((result) => {
+  const ready = getAiSettings({ origin }).then((result) => {
     const state = store.get();
     if (result.ok && result.data) {
       const settings = mergeServerSettings(state.settings, result.data.settings);
@@ -46,6 +55,7 @@ export function createAiSettingsStore(): AiSettingsStore {
     }
   });
   return {
+    ready,
     get: store.get,
     subscribe: store.subscribe,
     change(fields) {
@@ -56,7 +66,7 @@ export function createAiSettingsStore(): AiSettingsStore {
       if (fields.apiKey) keys.apiKey = { set: true };
       if (fields.imageApiKey) keys.imageApiKey = { set: true };
       store.set({ ...state, settings, keys });
-      if (state.loaded) void saveAiSettings(settings);
+      if (state.loaded) void saveAiSettings(settings, { origin });
     },
   };
 }
