@@ -10,6 +10,7 @@ import { battleMapExport } from '../backend/test/image-fixtures.mjs';
 import { encodePng } from '../frontend/scripts/png.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { handOverDmPasswordOnLoad } from './lib/session.mjs';
 
 const DM_PASSWORD = 'dm-secret';
 
@@ -104,7 +105,7 @@ before(async () => {
 
   ({ page, errors } = await browser.newPage());
   // The landing page hands the DM password over in the tab's own storage.
-  await page.addInitScript(([key, password]) => sessionStorage.setItem(key, password), [`corvane_dm_password_${session.session_code}`, DM_PASSWORD]);
+  await handOverDmPasswordOnLoad(page, session.session_code, DM_PASSWORD);
   await page.goto(`${link.url}/dm?code=${encodeURIComponent(session.session_code)}`);
   await tab().getByRole('heading', { name: 'Upload Battle Map' }).waitFor();
 });

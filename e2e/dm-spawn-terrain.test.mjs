@@ -8,6 +8,7 @@ import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { joinOverSocket as joinGame } from './lib/game-socket.mjs';
+import { handOverDmPasswordOnLoad, uploadMap as postMap } from './lib/session.mjs';
 
 const DM_PASSWORD = 'underdark';
 const GRID = 50;
@@ -29,16 +30,7 @@ let cellar;
 /** A real socket.io client joined to the test's session. */
 const joinOverSocket = (join, headers) => joinGame(backend.url, session.session_code, join, headers);
 
-async function uploadMap(name) {
-  const form = new FormData();
-  form.append('image', new Blob([png(MAP.width, MAP.height, [90, 110, 80])], { type: 'image/png' }), `${name}.png`);
-  form.append('name', name);
-  form.append('grid_size', String(GRID));
-  form.append('session_id', String(session.id));
-  const res = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie } });
-  assert.equal(res.status, 201, await res.clone().text());
-  return res.json();
-}
+const uploadMap = (name) => postMap(backend.url, { id: session.id, cookie }, { name, width: MAP.width, height: MAP.height, gridSize: GRID });
 
 /** A map's state bundle as a player (no cookie) or the DM sees it. */
 async function mapState(mapId, asDm = false) {
@@ -109,7 +101,7 @@ before(async () => {
   await bram.next('token_moved', (p) => p?.tokenId === bram.tokenId);
 
   ({ page, errors } = await browser.newPage());
-  await page.addInitScript(([key, password]) => sessionStorage.setItem(key, password), [`corvane_dm_password_${session.session_code}`, DM_PASSWORD]);
+  await handOverDmPasswordOnLoad(page, session.session_code, DM_PASSWORD);
   await openConsole();
 });
 

@@ -4,11 +4,10 @@
 // DM sending the player to another map.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { inflateSync } from 'node:zlib';
-import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
-import { joinOverSocket } from './lib/game-socket.mjs';
+import { pixelAt } from './lib/pixels.mjs';
+import { changeMap, joinAsDm, createSession as newSession, uploadMap as postMap } from './lib/session.mjs';
 
 const PHONE = { width: 390, height: 844 };
 const KEEP_RGB = [60, 140, 70];
@@ -21,49 +20,9 @@ let dm;
 let keep;
 let cellar;
 
-async function createSession(name) {
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name, dmPassword: 'lantern' }),
-  });
-  assert.equal(res.status, 201);
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
-  return { ...(await res.json()), cookie };
-}
+const createSession = (name) => newSession(backend.url, { name, dmPassword: 'lantern' });
 
-async function uploadMap(name, width, height, rgb) {
-  const form = new FormData();
-  form.append('image', new Blob([png(width, height, rgb)], { type: 'image/png' }), `${name}.png`);
-  form.append('name', name);
-  form.append('grid_size', '50');
-  form.append('session_id', String(session.id));
-  const res = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie: session.cookie } });
-  assert.equal(res.status, 201, await res.clone().text());
-  return res.json();
-}
-
-/** The colour of one screen pixel, read from a 1 × 1 screenshot (8-bit RGB or RGBA PNG). */
-async function pixelAt(page, x, y) {
-  const buf = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
-  let at = 8;
-  let colourType = 2;
-  const data = [];
-  while (at < buf.length) {
-    const length = buf.readUInt32BE(at);
-    const type = buf.toString('latin1', at + 4, at + 8);
-    const body = buf.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') colourType = body[9];
-    if (type === 'IDAT') data.push(body);
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  assert.ok(colourType === 2 || colourType === 6, `colour type ${colourType}`);
-  return [raw[1], raw[2], raw[3]];
-}
+const uploadMap = (name, width, height, rgb) => postMap(backend.url, session, { name, width, height, rgb });
 
 const near = (a, b, tolerance = 24) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
@@ -134,9 +93,8 @@ before(async () => {
   session = await createSession('The Sunless Citadel');
   keep = await uploadMap('Keep', 1000, 800, KEEP_RGB);
   cellar = await uploadMap('Cellar', 800, 600, CELLAR_RGB);
-  dm = await joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master' }, { cookie: session.cookie });
-  dm.socket.emit('change_map', { sessionId: session.id, mapId: keep.id });
-  await dm.next('map_changed');
+  dm = await joinAsDm(backend.url, session);
+  await changeMap(dm, session, keep);
   dm.socket.emit('set_spawn_point', { mapId: keep.id, col: 4, row: 3 });
   await dm.next('spawn_point_set');
 });

@@ -7,10 +7,9 @@ import { mkdir } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
-import { joinOverSocket } from './lib/game-socket.mjs';
+import { changeMap, joinAsDm, createSession as newSession, uploadMap as postMap } from './lib/session.mjs';
 
 const PHONE = { width: 390, height: 844 };
 // Screenshots for a person to look at; never part of the repository.
@@ -23,30 +22,9 @@ let dm;
 let character;
 let cleric;
 
-async function createSession(name) {
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name, dmPassword: 'lantern' }),
-  });
-  assert.equal(res.status, 201);
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
-  return { ...(await res.json()), cookie };
-}
+const createSession = (name) => newSession(backend.url, { name, dmPassword: 'lantern' });
 
-async function uploadMap(name) {
-  const form = new FormData();
-  form.append('image', new Blob([png(800, 600, [60, 140, 70])], { type: 'image/png' }), `${name}.png`);
-  form.append('name', name);
-  form.append('grid_size', '50');
-  form.append('session_id', String(session.id));
-  const res = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie: session.cookie } });
-  assert.equal(res.status, 201, await res.clone().text());
-  return res.json();
-}
+const uploadMap = (name) => postMap(backend.url, session, { name, width: 800, height: 600, rgb: [60, 140, 70] });
 
 /** A player character as the join wizard would create it. */
 async function createCharacter(fields) {
@@ -99,9 +77,8 @@ before(async () => {
   browser = await launchChromium({ viewport: PHONE, hasTouch: true });
   session = await createSession('The Sunless Citadel');
   const map = await uploadMap('Keep');
-  dm = await joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master' }, { cookie: session.cookie });
-  dm.socket.emit('change_map', { sessionId: session.id, mapId: map.id });
-  await dm.next('map_changed');
+  dm = await joinAsDm(backend.url, session);
+  await changeMap(dm, session, map);
   // A torch in the pack and some coins.
   character = await createCharacter({
     name: 'Wren Ashdown',

@@ -11,6 +11,8 @@ import { encodePng } from '../frontend/scripts/png.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { joinOverSocket } from './lib/game-socket.mjs';
+import { luma, screenshotPixels as pixels } from './lib/pixels.mjs';
+import { handOverDmPassword, createSession as newSession, openDmConsole, uploadMap as postMap } from './lib/session.mjs';
 
 const TV = { width: 1000, height: 600 };
 const PASSWORD = 'owlbear';
@@ -29,21 +31,12 @@ after(async () => {
 });
 
 async function createSession(name) {
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name, dmPassword: PASSWORD }),
-  });
-  assert.equal(res.status, 201);
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
+  const session = await newSession(backend.url, { name, dmPassword: PASSWORD });
   // The browser is the DM's too: the sound board's uploads need the cookie.
   await browser.context.addCookies(
-    cookie.split('; ').map((pair) => ({ name: pair.slice(0, pair.indexOf('=')), value: pair.slice(pair.indexOf('=') + 1), url: backend.url })),
+    session.cookie.split('; ').map((pair) => ({ name: pair.slice(0, pair.indexOf('=')), value: pair.slice(pair.indexOf('=') + 1), url: backend.url })),
   );
-  return { ...(await res.json()), cookie };
+  return session;
 }
 
 /** A 1000 × 800 map: one colour, or red on the left half and blue on the right. */
@@ -59,16 +52,7 @@ function mapImage(kind) {
   return encodePng(1000, 800, rgba);
 }
 
-async function uploadMap(session, name, kind) {
-  const form = new FormData();
-  form.append('image', new Blob([mapImage(kind)], { type: 'image/png' }), `${name}.png`);
-  form.append('name', name);
-  form.append('grid_size', '50');
-  form.append('session_id', String(session.id));
-  const res = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie: session.cookie } });
-  assert.equal(res.status, 201, await res.clone().text());
-  return res.json();
-}
+const uploadMap = (session, name, kind) => postMap(backend.url, session, { name, image: mapImage(kind) });
 
 const dmSocket = (session) => joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master', dmPassword: PASSWORD });
 
@@ -97,27 +81,6 @@ async function openTv(session) {
   await page.locator('[data-testid="map-stage"]').waitFor();
   return { page, errors, sent };
 }
-
-/** RGB of page pixels in a screenshot, decoded by the page itself. */
-async function pixels(page, points) {
-  const data = (await page.screenshot()).toString('base64');
-  return page.evaluate(
-    async ([shot, pts]) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${shot}`;
-      await img.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = img.width;
-      canvas.height = img.height;
-      const c = canvas.getContext('2d');
-      c.drawImage(img, 0, 0);
-      return pts.map(([x, y]) => [...c.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)]);
-    },
-    [data, points],
-  );
-}
-
-const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 
 /** Takes screenshots until `check` holds for the pixels (the fog and the camera settle over a few frames). */
 async function until(page, points, check, what, timeout = 10_000) {
@@ -225,9 +188,7 @@ describe('the spectator view', () => {
     // The DM draws a rectangle over the blue half in the console.
     const { page: dmPage, errors: dmErrors } = await browser.newPage();
     await dmPage.setViewportSize({ width: 1400, height: 900 });
-    await dmPage.goto(backend.url + '/');
-    await dmPage.evaluate(([code, pw]) => sessionStorage.setItem(`corvane_dm_password_${code}`, pw), [session.session_code, PASSWORD]);
-    await dmPage.goto(`${backend.url}/dm?code=${session.session_code}`);
+    await openDmConsole(dmPage, backend.url, session, PASSWORD);
     const stage = dmPage.locator('[data-testid="map-stage"]');
     await stage.waitFor();
     await dmPage.getByRole('button', { name: '📺 TV' }).click();
@@ -353,7 +314,7 @@ describe('the sound board', () => {
 
     const { page, errors } = await listeningPage(backend.url + '/');
     await page.setViewportSize({ width: 1400, height: 900 });
-    await page.evaluate(([code, pw]) => sessionStorage.setItem(`corvane_dm_password_${code}`, pw), [session.session_code, PASSWORD]);
+    await handOverDmPassword(page, session.session_code, PASSWORD);
     await page.goto(`${backend.url}/dm?code=${session.session_code}`);
     await page.getByRole('button', { name: 'Sounds' }).click();
     const board = page.getByRole('dialog', { name: 'Sounds' });

@@ -45,8 +45,16 @@ export async function changeMap(dm, session, map) {
 }
 
 /** The landing page hands the DM password to the console in the tab's own storage, under this key. */
+const passwordKey = (sessionCode) => `corvane_dm_password_${sessionCode}`;
+
+/** Hands the DM password over in the page's tab, as the landing page does before it opens the console. */
 export function handOverDmPassword(page, sessionCode, password) {
-  return page.evaluate(([code, pw]) => sessionStorage.setItem(`corvane_dm_password_${code}`, pw), [sessionCode, password]);
+  return page.evaluate(([key, pw]) => sessionStorage.setItem(key, pw), [passwordKey(sessionCode), password]);
+}
+
+/** The same, but before the page's own scripts on every load of the tab, for a page not yet opened. */
+export function handOverDmPasswordOnLoad(page, sessionCode, password) {
+  return page.addInitScript(([key, pw]) => sessionStorage.setItem(key, pw), [passwordKey(sessionCode), password]);
 }
 
 /** Opens the DM console in `page` as the landing page leaves it: the password handed over in the tab (when given). */
