@@ -1,0 +1,152 @@
+// What a player sees on a phone (390 × 844, touch) in the real player console
+// against the real game server: a goblin behind a wall stays under fog (read
+// from the screen's pixels), a long press on the dark side of the wall says
+// the wall is why, and the initiative strip follows the DM's turns.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { png } from '../backend/test/image-fixtures.mjs';
+import { startBackend } from './lib/backend.mjs';
+import { launchChromium } from './lib/chromium.mjs';
+import { joinOverSocket } from './lib/game-socket.mjs';
+
+const PHONE = { width: 390, height: 844 };
+const FLOOR = [150, 170, 110];
+const CELL = 50;
+
+let backend;
+let browser;
+let session;
+let dm;
+let map;
+let goblin;
+
+async function post(path, body, headers = {}) {
+  const res = await fetch(`${backend.url}${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json', ...headers }, body: JSON.stringify(body) });
+  assert.equal(res.status, 201, await res.clone().text());
+  return res;
+}
+
+/** Brightness (0–255) of screen points, from one screenshot decoded by the page itself. */
+async function luma(page, points) {
+  const data = (await page.screenshot()).toString('base64');
+  return page.evaluate(
+    async ([src, pts]) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${src}`;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.width;
+      canvas.height = img.height;
+      const c = canvas.getContext('2d');
+      c.drawImage(img, 0, 0);
+      return pts.map(({ x, y }) => {
+        const [r, g, b] = c.getImageData(Math.round(x), Math.round(y), 1, 1).data;
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      });
+    },
+    [data, points],
+  );
+}
+
+/** A finger resting on one spot for `ms`, then lifted. */
+async function longPress(page, { x, y }, ms = 800) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+before(async () => {
+  backend = await startBackend();
+  browser = await launchChromium({ viewport: PHONE, hasTouch: true });
+  const res = await post('/api/sessions', { name: 'Wave Echo Cave', dmPassword: 'lantern' });
+  const cookie = res.headers
+    .getSetCookie()
+    .map((c) => c.split(';')[0])
+    .join('; ');
+  session = { ...(await res.json()), cookie };
+  const form = new FormData();
+  form.append('image', new Blob([png(1000, 800, FLOOR)], { type: 'image/png' }), 'cave.png');
+  form.append('name', 'Cave');
+  form.append('grid_size', String(CELL));
+  form.append('session_id', String(session.id));
+  const uploaded = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie } });
+  assert.equal(uploaded.status, 201);
+  map = await uploaded.json();
+
+  dm = await joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master', dmPassword: 'lantern' });
+  dm.socket.emit('change_map', { sessionId: session.id, mapId: map.id });
+  await dm.next('map_changed');
+  // The player arrives at cell (4, 3); a wall runs the map's height one and a half cells east of them.
+  dm.socket.emit('set_spawn_point', { mapId: map.id, col: 4, row: 3 });
+  await dm.next('spawn_point_set');
+  dm.socket.emit('add_wall', { mapId: map.id, type: 'line', points: [300, 0, 300, 800] });
+  await dm.next('wall_added');
+  dm.socket.emit('toggle_fow', { sessionId: session.id });
+  await dm.next('fow_changed');
+  const creature = await (await post('/api/creatures', { name: 'Goblin', hit_points: '7', armor_class: '15' }, { cookie })).json();
+  dm.socket.emit('add_token', { sessionId: session.id, mapId: map.id, creatureId: creature.id, gridCol: 7, gridRow: 3 });
+  goblin = (await dm.next('token_added', (p) => p.token.name === 'Goblin')).token;
+});
+
+after(async () => {
+  dm?.socket.disconnect();
+  await browser?.close();
+  await backend?.stop();
+});
+
+describe('the player console’s fog on a phone', () => {
+  it('hides the goblin behind the wall, says the wall is why, and follows the turns', async () => {
+    const { page, errors } = await browser.newPage();
+    await page.goto(`${backend.url}/play?code=${session.session_code}&name=Sildar`);
+    const own = (await dm.next('token_added', (p) => p.token.player_name === 'Sildar')).token;
+    await page.waitForFunction((id) => window.__wyrmhold?.player?.getTokenId() === id, own.id);
+    await page.locator('canvas[data-overlay="fog"]').waitFor({ state: 'attached' });
+
+    // The map is centred on the player's token: cells east of it lie a cell's width apart on screen.
+    const box = await page.locator('[data-testid="map-stage"]').boundingBox();
+    const middle = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    const at = (dc, dr) => ({ x: middle.x + dc * CELL, y: middle.y + dr * CELL });
+    const goblinSpot = at(goblin.grid_col - own.grid_col, 0);
+    const ownSide = at(-2, -2);
+    let seen;
+    for (let i = 0; i < 40; i++) {
+      seen = await luma(page, [goblinSpot, ownSide]);
+      if (seen[1] > 100 && seen[0] < 12) break;
+      await page.waitForTimeout(100);
+    }
+    assert.ok(seen[1] > 100, `the floor on the player's side of the wall is lit: ${seen[1]}`);
+    assert.ok(seen[0] < 12, `the goblin's cell is under fog: ${seen[0]}`);
+
+    // A long press on the dark floor beside the goblin: the reason, in one line.
+    await longPress(page, at(goblin.grid_col - own.grid_col, 2));
+    const notice = page.getByRole('status').filter({ hasText: 'wall' });
+    await notice.waitFor();
+    assert.equal((await notice.textContent()).trim(), 'A wall blocks your line of sight.');
+    // A tap anywhere puts it away.
+    await page.touchscreen.tap(ownSide.x, ownSide.y);
+    await notice.waitFor({ state: 'detached' });
+
+    // Combat: the strip lists both, and the current turn follows the DM's next turn.
+    dm.socket.emit('update_token_initiative', { tokenId: own.id, initiative: 18 });
+    dm.socket.emit('update_token_initiative', { tokenId: goblin.id, initiative: 12 });
+    dm.socket.emit('set_combat', { sessionId: session.id, active: true, tokenIds: [own.id, goblin.id] });
+    const strip = page.getByRole('navigation', { name: 'Initiative order' });
+    await strip.getByText('Goblin').waitFor();
+    const current = () => strip.locator('[aria-current="true"]').textContent();
+    await page.waitForFunction(() => document.querySelector('[aria-current="true"]')?.textContent?.includes('Sildar'));
+    assert.match(await current(), /Sildar/);
+    dm.socket.emit('next_combat_turn', { sessionId: session.id, currentTurn: 1 });
+    await page.waitForFunction(() => document.querySelector('[aria-current="true"]')?.textContent?.includes('Goblin'));
+    dm.socket.emit('next_combat_turn', { sessionId: session.id, currentTurn: 2 });
+    await page.waitForFunction(() => document.querySelector('[aria-current="true"]')?.textContent?.includes('Sildar'));
+
+    // The goblin is still hidden after all of it (the strip pushed the stage down by its height).
+    const shift = (await page.locator('[data-testid="map-stage"]').boundingBox()).y - box.y;
+    const [after] = await luma(page, [{ x: goblinSpot.x, y: goblinSpot.y + shift }]);
+    assert.ok(after < 12, `the goblin's cell is still under fog: ${after}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
