@@ -6,6 +6,7 @@ import { TOKEN_SIZES, TOKEN_SIZE_TABLE, type TokenRecord } from '../../map/model
 import { signed } from '../../rules/derive';
 import type { Session } from '../../session';
 import { Popover } from '../../ui';
+import { addTokenToCombat } from './actions';
 import { HpEntry } from './HpEntry';
 import {
   CONDITIONS,
@@ -99,10 +100,7 @@ export const TokenRow = memo(function TokenRow(props: TokenRowProps) {
             <IconButton
               label={token.in_combat ? 'Already in combat' : 'Add to current combat'}
               disabled={token.in_combat}
-              onClick={stop(() => {
-                const sessionId = session.store.get().session?.id;
-                if (sessionId !== undefined) send('add_tokens_to_combat', { sessionId, tokenIds: [id] });
-              })}
+              onClick={stop(() => addTokenToCombat(session, id))}
             >
               ⚔
             </IconButton>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { capabilitiesOf, createCommands, createEffects, createSessionStore, type Session } from '../../session';
 import { createStore } from '../../shared/store';
-import { applyHpText, stepCombat } from './actions';
+import { addTokenToCombat, applyHpText, stepCombat } from './actions';
 import { combatRuntime } from './runtime';
 
 /** A DM's real session store, commands and effects over a recording socket. */
@@ -96,5 +96,18 @@ describe('a typed hit point change', () => {
     });
     expect(await done).toEqual({ ok: true, text: 'Orc: 3/15 (rolled 8)' });
     expect(sent.at(-1)).toEqual(['update_token_hp', { tokenId: 3, currentHp: 3 }]);
+  });
+});
+
+describe('a row added to the running combat', () => {
+  it('fights at once and the echo changes nothing more', () => {
+    const { session, store, sent } = dmSession();
+    store.apply('token_added', { token: { id: 9, name: 'Wolf', map_id: 1, initiative: 25 } });
+    addTokenToCombat(session, 9);
+    expect(sent).toEqual([['add_tokens_to_combat', { sessionId: 7, tokenIds: [9] }]]);
+    const after = store.get();
+    expect(after.tokens.find((t) => t.id === 9)?.in_combat).toBe(true);
+    store.apply('tokens_added_to_combat', { tokenIds: [9] });
+    expect(store.get()).toBe(after);
   });
 });

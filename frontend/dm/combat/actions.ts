@@ -75,3 +75,12 @@ export function stepCombat(session: Session, runtime: Pick<CombatRuntime, 'round
     runtime.round.set(roundAfter(runtime.round.get(), step, direction));
   }
 }
+
+/** A row's add-to-combat: the token shows as fighting at once, before the server's echo (which changes nothing more). */
+export function addTokenToCombat(session: Session, tokenId: number): void {
+  const sessionId = session.store.get().session?.id;
+  if (sessionId === undefined) return;
+  if (session.commands.request('add_tokens_to_combat', { sessionId, tokenIds: [tokenId] })) {
+    session.store.apply('tokens_added_to_combat', { tokenIds: [tokenId] });
+  }
+}
