@@ -6,6 +6,7 @@ import http from 'node:http';
 import { after, before, describe, it } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { createSession } from './lib/session.mjs';
 
 let backend;
 let phone;
@@ -15,13 +16,7 @@ const shots = process.env.E2E_SHOTS;
 before(async () => {
   backend = await startBackend();
   phone = await launchChromium({ viewport: { width: 390, height: 844 }, hasTouch: true });
-  const session = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name: 'Phandelver', dmPassword: 'dm-secret' }),
-  });
-  assert.equal(session.status, 201);
-  dmCookie = session.headers.getSetCookie().map((c) => c.split(';')[0]).join('; ');
+  dmCookie = (await createSession(backend.url, { name: 'Phandelver', dmPassword: 'dm-secret' })).cookie;
 });
 
 after(async () => {

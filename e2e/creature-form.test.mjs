@@ -5,6 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import { PORTRAIT, fakeService } from '../backend/test/ai-fakes.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { createSession } from './lib/session.mjs';
 
 let backend;
 let browser;
@@ -14,13 +15,7 @@ before(async () => {
   backend = await startBackend();
   browser = await launchChromium({ viewport: { width: 390, height: 844 }, hasTouch: true });
   // The DM's proof of login comes with a new session; with it the spell library takes a homebrew spell.
-  const session = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name: 'Phandelver', dmPassword: 'dm-secret' }),
-  });
-  assert.equal(session.status, 201);
-  const cookie = session.headers.getSetCookie().map((c) => c.split(';')[0]).join('; ');
+  const { cookie } = await createSession(backend.url, { name: 'Phandelver', dmPassword: 'dm-secret' });
   dmCookie = cookie;
   const spell = await fetch(`${backend.url}/api/spell-library`, {
     method: 'POST',

@@ -7,7 +7,9 @@ import { after, before, describe, it } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { pixelAt } from './lib/pixels.mjs';
+import { recordSent } from './lib/sent-events.mjs';
 import { changeMap, joinAsDm, createSession as newSession, uploadMap as postMap } from './lib/session.mjs';
+import { touchDrag } from './lib/touch.mjs';
 
 const PHONE = { width: 390, height: 844 };
 const KEEP_RGB = [60, 140, 70];
@@ -35,28 +37,6 @@ async function waitForColour(page, x, y, rgb, what) {
   assert.fail(`${what}: ${await pixelAt(page, x, y)} is not near ${rgb}`);
 }
 
-/** Records the events the page sends on its game socket, over a WebSocket or long-polling. */
-function recordSent(page) {
-  const sent = [];
-  const read = (text) => {
-    for (const packet of String(text).split('\x1e')) {
-      const at = packet.indexOf('[');
-      if (!packet.startsWith('42') || at === -1) continue;
-      try {
-        const [event, body] = JSON.parse(packet.slice(at));
-        sent.push({ event, body });
-      } catch {
-        // not an event packet
-      }
-    }
-  };
-  page.on('websocket', (ws) => ws.on('framesent', ({ payload }) => read(payload)));
-  page.on('request', (req) => {
-    if (req.method() === 'POST' && req.url().includes('/socket.io/')) read(req.postData() ?? '');
-  });
-  return sent;
-}
-
 async function openPage(path) {
   const { page, errors } = await browser.newPage();
   const sent = recordSent(page);
@@ -75,17 +55,6 @@ async function sentRequest(sent, event) {
 }
 
 const stageBox = (page) => page.locator('[data-testid="map-stage"]').boundingBox();
-
-async function touchDrag(page, a, b) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: a.x, y: a.y, id: 1 }] });
-  for (let i = 1; i <= 8; i++) {
-    const p = { x: a.x + ((b.x - a.x) * i) / 8, y: a.y + ((b.y - a.y) * i) / 8 };
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
-  }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
 
 before(async () => {
   backend = await startBackend();
@@ -154,7 +123,7 @@ describe('player console on a phone', () => {
     const box = await stageBox(page);
     const middle = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     await waitForColour(page, Math.round(middle.x + 120), Math.round(middle.y + 120), KEEP_RGB, 'the keep around the token');
-    await touchDrag(page, middle, { x: middle.x + 100, y: middle.y });
+    await touchDrag(page, middle, { x: middle.x + 100, y: middle.y }, 8);
     const moved = await dm.next('token_moved', (p) => p.tokenId === tokenId);
     assert.ok(moved.gridCol > 5 && moved.gridCol < 7, `moved to column ${moved.gridCol}`);
 

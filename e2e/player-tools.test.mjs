@@ -9,7 +9,9 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { recordSent } from './lib/sent-events.mjs';
 import { changeMap, joinAsDm, createSession as newSession, uploadMap as postMap } from './lib/session.mjs';
+import { touchDrag } from './lib/touch.mjs';
 
 const PHONE = { width: 390, height: 844 };
 // Screenshots for a person to look at; never part of the repository.
@@ -33,36 +35,6 @@ async function createCharacter(fields) {
   const res = await fetch(`${backend.url}/api/creatures`, { method: 'POST', body: form });
   assert.ok(res.ok, await res.clone().text());
   return res.json();
-}
-
-/** Records the events the page sends on its game socket. */
-function recordSent(page) {
-  const sent = [];
-  page.on('websocket', (ws) =>
-    ws.on('framesent', ({ payload }) => {
-      const text = String(payload);
-      const at = text.indexOf('[');
-      if (!text.startsWith('42') || at === -1) return;
-      try {
-        const [event, body] = JSON.parse(text.slice(at));
-        sent.push({ event, body });
-      } catch {
-        // not an event packet
-      }
-    }),
-  );
-  return sent;
-}
-
-async function touchDrag(page, a, b) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: a.x, y: a.y, id: 1 }] });
-  for (let i = 1; i <= 10; i++) {
-    const p = { x: a.x + ((b.x - a.x) * i) / 10, y: a.y + ((b.y - a.y) * i) / 10 };
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
-  }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
 }
 
 const centre = async (locator) => {
@@ -109,7 +81,7 @@ after(async () => {
 describe('player tools', () => {
   it('the DM whispers, gives items and coins and sends a handout; the light follows the inventory; the order survives a reload', async () => {
     const { page, errors } = await browser.newPage();
-    const sent = recordSent(page);
+    const sent = recordSent(page, { polling: false });
     await page.goto(`${backend.url}/play?code=${session.session_code}&name=Wren&creatureId=${character.id}`);
     const added = await dm.next('token_added', (p) => p.token.player_name === 'Wren');
     const tokenId = added.token.id;
@@ -204,7 +176,7 @@ describe('player tools', () => {
     // A finger drags "Notes" onto "Actions Reference": it goes first, and stays first after a reload.
     const notes = toolbar.getByRole('button', { name: 'Notes / journal' });
     const actions = toolbar.getByRole('button', { name: 'Actions Reference' });
-    await touchDrag(page, await centre(notes), await centre(actions));
+    await touchDrag(page, await centre(notes), await centre(actions), 10);
     const reordered = ['Notes / journal', 'Actions Reference', 'My Character', 'Quick Reference (HP, spells, hit dice, death saves)', 'Light source'];
     assert.deepEqual(await controlLabels(page), reordered);
     assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('corvane_player_quick_ctrl_order_v1'))), [
@@ -228,7 +200,7 @@ describe('player tools', () => {
     dm.socket.emit('dm_whisper', { targetName: 'Moss', message: 'Welcome back' });
     await dm.next('whisper_sent', (p) => p.targetName === 'Moss');
     const { page, errors } = await browser.newPage();
-    const sent = recordSent(page);
+    const sent = recordSent(page, { polling: false });
     await page.goto(`${backend.url}/play?code=${session.session_code}&name=Moss&creatureId=${cleric.id}`);
     await page.locator('.pt-whisper', { hasText: 'Welcome back' }).waitFor();
     const added = await dm.next('token_added', (p) => p.token.player_name === 'Moss');

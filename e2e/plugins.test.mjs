@@ -2,14 +2,14 @@
 // consoles from the real game server, its tab, map mark and class shown, a
 // note stored and a ping relayed between them, then disabled and gone.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { REPO_ROOT, startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
+import { createSession } from './lib/session.mjs';
+import { startTestbedBackend } from './lib/testbed.mjs';
 import { makeZip } from './lib/zip.mjs';
 
-const TESTBED = path.join(REPO_ROOT, 'frontend', 'dist-testbed');
 const FIXTURE = path.join(import.meta.dirname, 'fixtures', 'example-plugin');
 
 let backend;
@@ -18,16 +18,10 @@ let session;
 let cookie;
 
 before(async () => {
-  assert.ok(existsSync(path.join(TESTBED, 'testbed', 'plugins.html')), 'build the testbed first: npm run build:testbed -w frontend');
-  backend = await startBackend({ env: { VTT_WEB_ROOT: TESTBED } });
+  backend = await startTestbedBackend('plugins.html');
   browser = await launchChromium({ viewport: { width: 900, height: 700 } });
-  const res = await fetch(`${backend.url}/api/sessions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name: 'Plugin Night', dmPassword: 'owlbear' }),
-  });
-  session = await res.json();
-  cookie = res.headers.get('set-cookie').split(';')[0];
+  session = await createSession(backend.url, { name: 'Plugin Night', dmPassword: 'owlbear' });
+  cookie = session.cookie;
 });
 
 after(async () => {

@@ -2,20 +2,16 @@
 // by keyboard alone, and by dropping files. The testbed page mounts each one
 // over plain state and records what they report.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
-import { TESTBED } from './lib/stage-testbed.mjs';
+import { startTestbedBackend } from './lib/testbed.mjs';
 import { encodePng } from '../frontend/scripts/png.mjs';
 
 let backend;
 let browser;
 
 before(async () => {
-  assert.ok(existsSync(path.join(TESTBED, 'testbed', 'ui.html')), 'build the testbed first: npm run build:testbed -w frontend');
-  backend = await startBackend({ env: { VTT_WEB_ROOT: TESTBED } });
+  backend = await startTestbedBackend('ui.html');
   browser = await launchChromium({ viewport: { width: 1024, height: 768 } });
 });
 

@@ -4,20 +4,16 @@
 // look the same when the canvas blur filter is missing (forced here); zone
 // edges are softened on the canvas, through that filter or the fallback.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { REPO_ROOT, startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
-
-const TESTBED = path.join(REPO_ROOT, 'frontend', 'dist-testbed');
+import { luma, screenshotPixels } from './lib/pixels.mjs';
+import { startTestbedBackend } from './lib/testbed.mjs';
 
 let backend;
 let browser;
 
 before(async () => {
-  assert.ok(existsSync(path.join(TESTBED, 'testbed', 'vision.html')), 'build the testbed first: npm run build:testbed -w frontend');
-  backend = await startBackend({ env: { VTT_WEB_ROOT: TESTBED } });
+  backend = await startTestbedBackend('vision.html');
   browser = await launchChromium({ viewport: { width: 1000, height: 700 } });
 });
 
@@ -34,30 +30,10 @@ async function openVision(query) {
 }
 
 /**
- * Brightness (0–255) of page pixels in a screenshot, decoded by the page
- * itself. The small scenes sit at the page's top-left at zoom 1, so map
- * pixels are page pixels.
+ * Brightness (0–255) of page pixels in a screenshot. The small scenes sit at
+ * the page's top-left at zoom 1, so map pixels are page pixels.
  */
-async function screenshotLuma(page, points) {
-  const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(
-    async ([data, pts]) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${data}`;
-      await img.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = img.width;
-      canvas.height = img.height;
-      const c = canvas.getContext('2d');
-      c.drawImage(img, 0, 0);
-      return pts.map(([x, y]) => {
-        const [r, g, b] = c.getImageData(Math.round(x), Math.round(y), 1, 1).data;
-        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-      });
-    },
-    [png, points],
-  );
-}
+const screenshotLuma = async (page, points) => (await screenshotPixels(page, points)).map(luma);
 
 describe('fog of war in the browser', () => {
   const cases = [

@@ -3,20 +3,15 @@
 // up the reason beside it; a tap closes it; the lit floor needs no reason;
 // a mouse asks with a right-click.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { REPO_ROOT, startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
-
-const TESTBED = path.join(REPO_ROOT, 'frontend', 'dist-testbed');
+import { startTestbedBackend } from './lib/testbed.mjs';
 
 let backend;
 let browser;
 
 before(async () => {
-  assert.ok(existsSync(path.join(TESTBED, 'testbed', 'why-dark.html')), 'build the testbed first: npm run build:testbed -w frontend');
-  backend = await startBackend({ env: { VTT_WEB_ROOT: TESTBED } });
+  backend = await startTestbedBackend('why-dark.html');
   browser = await launchChromium({ viewport: { width: 1000, height: 700 }, hasTouch: true });
 });
 
