@@ -20,15 +20,18 @@ export function EditionButtons({
   active,
   onPick,
   choices = DEFAULT_CHOICES,
+  showLabel = true,
 }: {
   label: string;
+  /** The label is always the group's name; shown unless a heading above already says it. */
+  showLabel?: boolean;
   active: SrdEdition;
   onPick: (edition: SrdEdition) => void;
   choices?: readonly EditionChoice[];
 }) {
   return (
     <div className="dm-edition" role="group" aria-label={label}>
-      <span className="dm-edition-label">{label}</span>
+      <span className={`dm-edition-label${showLabel ? '' : ' is-hidden'}`}>{label}</span>
       {choices.map((c) => (
         <button
           key={c.value}

@@ -226,6 +226,7 @@ export function SpellsTab() {
         <h3 className="dm-section-title">SRD Edition</h3>
         <EditionButtons
           label="SRD Edition"
+          showLabel={false}
           active={edition}
           onPick={pickEdition}
           choices={[
