@@ -19,6 +19,7 @@ import { png } from '../backend/test/image-fixtures.mjs';
 import { REPO_ROOT, startBackend } from '../e2e/lib/backend.mjs';
 import { launchChromium } from '../e2e/lib/chromium.mjs';
 import { joinOverSocket } from '../e2e/lib/game-socket.mjs';
+import { createSession } from '../e2e/lib/session.mjs';
 import { median } from './lib/stats.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
@@ -62,16 +63,8 @@ function mapExport({ walls, doors }) {
 const backend = await startBackend();
 const url = backend.url;
 
-const res = await fetch(`${url}/api/sessions`, {
-  method: 'POST',
-  headers: { 'Content-Type': 'application/json' },
-  body: JSON.stringify({ name: 'Bench', dmPassword: 'bench' }),
-});
-const cookie = res.headers
-  .getSetCookie()
-  .map((c) => c.split(';')[0])
-  .join('; ');
-const session = await res.json();
+const session = await createSession(url, { name: 'Bench', dmPassword: 'bench' });
+const { cookie } = session;
 const form = new FormData();
 form.append('session_id', String(session.id));
 form.append('name', 'Dungeon');
