@@ -1,7 +1,7 @@
 // What a player sees on a phone (390 × 844, touch) in the real player console
 // against the real game server: a goblin behind a wall stays under fog (read
-// from the screen's pixels), a long press on the dark side of the wall says
-// the wall is why, and the initiative strip follows the DM's turns.
+// from the screen's pixels) and cannot be found by touch, a long press on it
+// says the wall is why, and the initiative strip follows the DM's turns.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { png } from '../backend/test/image-fixtures.mjs';
@@ -119,8 +119,9 @@ describe('the player console’s fog on a phone', () => {
     assert.ok(seen[1] > 100, `the floor on the player's side of the wall is lit: ${seen[1]}`);
     assert.ok(seen[0] < 12, `the goblin's cell is under fog: ${seen[0]}`);
 
-    // A long press on the dark floor beside the goblin: the reason, in one line.
-    await longPress(page, at(goblin.grid_col - own.grid_col, 2));
+    // A long press right on the hidden goblin finds no token there (the fog hides it, so a press
+    // must not give it away) and says why the spot is dark, in one line.
+    await longPress(page, goblinSpot);
     const notice = page.getByRole('status').filter({ hasText: 'wall' });
     await notice.waitFor();
     assert.equal((await notice.textContent()).trim(), 'A wall blocks your line of sight.');

@@ -61,6 +61,13 @@ export interface OverlayContext {
   feather: { zoneId: number; value: number } | null;
 }
 
+/** The tokens a press may find: under fog of war, a player or the television only finds those it can see, and its own. */
+function touchableTokens(scene: StageScene, role: Role, vision: StageVision | undefined): readonly TokenRecord[] {
+  if (role === 'dm' || !vision || !scene.fogOfWar) return scene.tokens;
+  const shown = scene.tokens.filter((t) => t.id === scene.playerTokenId || vision.labelShown(t.id));
+  return shown.length === scene.tokens.length ? scene.tokens : shown;
+}
+
 /** What vision gives the stage (see useVision): overlays and per-token decisions. */
 export interface StageVision {
   /** True when one of the viewer's truesight or blindsight senses reaches the token. */
@@ -227,21 +234,22 @@ export function MapStage(props: MapStageProps) {
   }, [centerOnMapPoint, size, applyCamera, cameraStore]);
 
   // ---- input: handlers registered once; they read the latest inputs through a reference
-  const latest = useRef({ scene, view, role, capabilities, onIntent: props.onIntent, onCameraInput: props.onCameraInput, grid, activeTool, registry });
+  const latest = useRef({ scene, view, role, capabilities, onIntent: props.onIntent, onCameraInput: props.onCameraInput, grid, activeTool, registry, vision });
   useLayoutEffect(() => {
-    latest.current = { scene, view, role, capabilities, onIntent: props.onIntent, onCameraInput: props.onCameraInput, grid, activeTool, registry };
+    latest.current = { scene, view, role, capabilities, onIntent: props.onIntent, onCameraInput: props.onCameraInput, grid, activeTool, registry, vision };
   });
 
   const dispatch = useCallback(
     (event: ToolEvent) => {
-      const { scene: sc, view: v, role: r, capabilities: caps, onIntent, grid: g, activeTool: tool, registry: reg } = latest.current;
+      const { scene: sc, view: v, role: r, capabilities: caps, onIntent, grid: g, activeTool: tool, registry: reg, vision: vis } = latest.current;
       const may = (type: StageIntent['type']) => caps.intents.has(type);
       const ctx: ToolContext = {
         tool,
         role: r,
         camera: cameraStore.get(),
         grid: g,
-        tokens: sc.tokens,
+        // A token the fog hides cannot be touched: a press on it would give away that something is there.
+        tokens: touchableTokens(sc, r, vis),
         walls: sc.walls,
         doors: sc.doors,
         lights: sc.lights,
