@@ -214,6 +214,26 @@ describe('Spells tab, files', () => {
   });
 });
 
+describe('Spells tab, names', () => {
+  it('a broken name is reviewed: renamed by hand; the reference has no entry, so it is applied without a refill', async () => {
+    const made = await browser.context.request.post(`${backend.url}/api/spell-library`, { data: { name: 'Fire Bal1', level: 0, source: 'manual' } });
+    assert.equal(made.status(), 201);
+    await panel().getByRole('button', { name: 'Review names' }).click();
+    const review = page.getByRole('dialog', { name: 'Review spell names' });
+    await review.getByText('1 pending · 0 applied · 0 skipped').waitFor();
+    const field = review.getByLabel('New name for Fire Bal1');
+    assert.equal(await field.inputValue(), 'Fire Bal', 'the suggestion to start from');
+    await field.fill('Fire Bloom');
+    await review.getByRole('button', { name: 'Apply', exact: true }).click();
+    await review.getByText('0 pending · 1 applied · 0 skipped').waitFor();
+    assert.equal(await review.locator('.dm-review-badge').textContent(), 'applied');
+    assert.equal(await review.getByRole('button', { name: 'Apply all (0)' }).isDisabled(), true);
+    assert.equal((await spellsByName('Fire Bloom')).length, 1);
+    assert.equal((await spellsByName('Fire Bal1')).length, 0);
+    await review.getByRole('button', { name: 'Close' }).click();
+  });
+});
+
 describe('Items tab', () => {
   it('the whole item library, drawn only where seen; filtered as the DM types; the edition switch is the session’s', async () => {
     const items = await (await fetch(`${backend.url}/api/item-library`)).json();
