@@ -4,6 +4,7 @@
 // the code changes, torn down when it unmounts or the code changes again.
 import type { GameSocket } from '../../protocol/socket';
 import { connectSession, type Session } from '../../session';
+import { combatRuntime } from '../combat/runtime';
 import { recentRolls } from './dice';
 import { createDmGlobal, installDmGlobal, type WyrmholdHost } from './dm-global';
 import { createDmResources, type DmResources } from './resources';
@@ -35,6 +36,8 @@ export function startDmRuntime(
     { onEvent: (event, payload) => forward.to?.onEvent(event, payload) },
   );
   const resources = (forward.to = createDmResources(session));
+  // The tracker listens from the start: a concentration check that comes while another tab is open waits in the Tokens tab.
+  combatRuntime(session);
   const ui = createDmUiStore();
   const dice = recentRolls(session.effects);
   const stopPruning = session.store.subscribe(() => ui.prune(session.store.get()));
