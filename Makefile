@@ -55,6 +55,9 @@ bench: build
 	node bench/dm-console.mjs
 	node bench/creature-form.mjs
 	node bench/spectator.mjs
+	node bench/player-console.mjs
+	node bench/combat.mjs
+	node bench/item-filter.mjs
 
 clean:
 	rm -rf $(SHELL_BUILD) frontend/dist backend/dist
