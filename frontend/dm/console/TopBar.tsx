@@ -5,8 +5,8 @@ import { useRef, type ReactNode } from 'react';
 import { readDmTopBarButtons, pluginRegistry } from '../../plugins/registry';
 import { useRegistryVersion } from '../../plugins/react';
 import { useSlice } from '../../session';
-import { Modal, Popover } from '../../ui';
-import { ComingSoon } from './ComingSoon';
+import { Popover } from '../../ui';
+import { ActionsReference } from '../../creatures/statblock';
 import { useDmConsole } from './context';
 import { DiceLog } from './dice';
 import { WhisperPopoverBody } from './WhisperForm';
@@ -101,11 +101,7 @@ export function TopBar() {
           <WhisperPopoverBody onClose={close} />
         </Popover>
       )}
-      {actionsOpen && (
-        <Modal title="Actions Reference" onClose={() => ui.dispatch({ type: 'actions', open: false })}>
-          <ComingSoon what="The actions reference" />
-        </Modal>
-      )}
+      {actionsOpen && <ActionsReference onClose={() => ui.dispatch({ type: 'actions', open: false })} />}
     </header>
   );
 }
