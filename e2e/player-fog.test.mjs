@@ -4,10 +4,11 @@
 // says the wall is why, and the initiative strip follows the DM's turns.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { png } from '../backend/test/image-fixtures.mjs';
 import { startBackend } from './lib/backend.mjs';
 import { launchChromium } from './lib/chromium.mjs';
 import { joinOverSocket } from './lib/game-socket.mjs';
+import { luma, screenshotPixels } from './lib/pixels.mjs';
+import { createSession, uploadMap } from './lib/session.mjs';
 
 const PHONE = { width: 390, height: 844 };
 const FLOOR = [150, 170, 110];
@@ -20,33 +21,7 @@ let dm;
 let map;
 let goblin;
 
-async function post(path, body, headers = {}) {
-  const res = await fetch(`${backend.url}${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json', ...headers }, body: JSON.stringify(body) });
-  assert.equal(res.status, 201, await res.clone().text());
-  return res;
-}
-
-/** Brightness (0–255) of screen points, from one screenshot decoded by the page itself. */
-async function luma(page, points) {
-  const data = (await page.screenshot()).toString('base64');
-  return page.evaluate(
-    async ([src, pts]) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${src}`;
-      await img.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = img.width;
-      canvas.height = img.height;
-      const c = canvas.getContext('2d');
-      c.drawImage(img, 0, 0);
-      return pts.map(({ x, y }) => {
-        const [r, g, b] = c.getImageData(Math.round(x), Math.round(y), 1, 1).data;
-        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-      });
-    },
-    [data, points],
-  );
-}
+const lumaAt = async (page, points) => (await screenshotPixels(page, points.map(({ x, y }) => [x, y]))).map(luma);
 
 /** A finger resting on one spot for `ms`, then lifted. */
 async function longPress(page, { x, y }, ms = 800) {
@@ -60,20 +35,8 @@ async function longPress(page, { x, y }, ms = 800) {
 before(async () => {
   backend = await startBackend();
   browser = await launchChromium({ viewport: PHONE, hasTouch: true });
-  const res = await post('/api/sessions', { name: 'Wave Echo Cave', dmPassword: 'lantern' });
-  const cookie = res.headers
-    .getSetCookie()
-    .map((c) => c.split(';')[0])
-    .join('; ');
-  session = { ...(await res.json()), cookie };
-  const form = new FormData();
-  form.append('image', new Blob([png(1000, 800, FLOOR)], { type: 'image/png' }), 'cave.png');
-  form.append('name', 'Cave');
-  form.append('grid_size', String(CELL));
-  form.append('session_id', String(session.id));
-  const uploaded = await fetch(`${backend.url}/api/maps`, { method: 'POST', body: form, headers: { cookie } });
-  assert.equal(uploaded.status, 201);
-  map = await uploaded.json();
+  session = await createSession(backend.url, { name: 'Wave Echo Cave', dmPassword: 'lantern' });
+  map = await uploadMap(backend.url, session, { name: 'Cave', rgb: FLOOR, gridSize: CELL });
 
   dm = await joinOverSocket(backend.url, session.session_code, { role: 'dm', name: 'Game Master', dmPassword: 'lantern' });
   dm.socket.emit('change_map', { sessionId: session.id, mapId: map.id });
@@ -85,7 +48,13 @@ before(async () => {
   await dm.next('wall_added');
   dm.socket.emit('toggle_fow', { sessionId: session.id });
   await dm.next('fow_changed');
-  const creature = await (await post('/api/creatures', { name: 'Goblin', hit_points: '7', armor_class: '15' }, { cookie })).json();
+  const created = await fetch(`${backend.url}/api/creatures`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', cookie: session.cookie },
+    body: JSON.stringify({ name: 'Goblin', hit_points: '7', armor_class: '15' }),
+  });
+  assert.equal(created.status, 201, await created.clone().text());
+  const creature = await created.json();
   dm.socket.emit('add_token', { sessionId: session.id, mapId: map.id, creatureId: creature.id, gridCol: 7, gridRow: 3 });
   goblin = (await dm.next('token_added', (p) => p.token.name === 'Goblin')).token;
 });
@@ -112,7 +81,7 @@ describe('the player console’s fog on a phone', () => {
     const ownSide = at(-2, -2);
     let seen;
     for (let i = 0; i < 40; i++) {
-      seen = await luma(page, [goblinSpot, ownSide]);
+      seen = await lumaAt(page, [goblinSpot, ownSide]);
       if (seen[1] > 100 && seen[0] < 12) break;
       await page.waitForTimeout(100);
     }
@@ -145,7 +114,7 @@ describe('the player console’s fog on a phone', () => {
 
     // The goblin is still hidden after all of it (the strip pushed the stage down by its height).
     const shift = (await page.locator('[data-testid="map-stage"]').boundingBox()).y - box.y;
-    const [after] = await luma(page, [{ x: goblinSpot.x, y: goblinSpot.y + shift }]);
+    const [after] = await lumaAt(page, [{ x: goblinSpot.x, y: goblinSpot.y + shift }]);
     assert.ok(after < 12, `the goblin's cell is still under fog: ${after}`);
     assert.deepEqual(errors, []);
     await page.close();
