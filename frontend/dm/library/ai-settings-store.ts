@@ -1,6 +1,7 @@
 // The DM's AI settings for this page: read from browser storage (without the
 // keys), then once from the game server; every change is written back to both.
 // The server never answers a key, only whether one is set.
+import { localStore, type KeyValueStore } from '../../app/storage';
 import { getAiSettings, saveAiSettings } from '../../protocol/ai-http';
 import { readAiKeyHints, type AiKeyHints, type AiSettings } from '../../protocol/ai-settings';
 import { createStore, type ReadableStore } from '../../shared/store';
@@ -19,7 +20,7 @@ export interface AiSettingsStore extends ReadableStore<AiSettingsState> {
   ready: Promise<void>;
 }
 
-type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem'>;
+type KeyValueStorage = Pick<KeyValueStore, 'getItem' | 'setItem'>;
 
 export interface AiSettingsStoreOptions {
   /** The page's own origin unless given. */
@@ -31,14 +32,14 @@ export interface AiSettingsStoreOptions {
 export function createAiSettingsStore({ origin, storage }: AiSettingsStoreOptions = {}): AiSettingsStore {
   const readLocal = (): AiSettings => {
     try {
-      return readStoredSettings((storage ?? localStorage).getItem(AI_STORAGE_KEY));
+      return readStoredSettings((storage ?? localStore())?.getItem(AI_STORAGE_KEY) ?? null);
     } catch {
       return readStoredSettings(null);
     }
   };
   const writeLocal = (settings: AiSettings): void => {
     try {
-      (storage ?? localStorage).setItem(AI_STORAGE_KEY, storableSettings(settings));
+      (storage ?? localStore())?.setItem(AI_STORAGE_KEY, storableSettings(settings));
     } catch {
       // storage full or refused: the server keeps the record
     }
