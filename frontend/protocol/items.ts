@@ -70,6 +70,37 @@ export interface ItemRecord {
   aliases: string[];
 }
 
+/** An item with every field empty, in the record's field order; callers spread their own fields over it. */
+export function blankItemRecord(): ItemRecord {
+  return {
+    id: '',
+    name: '',
+    item_type: 'gear',
+    rarity: '',
+    edition: '2014',
+    source: '',
+    cost: '',
+    weight: '',
+    description: '',
+    damage_entries: [],
+    weapon_range: '',
+    attack_stat: '',
+    attack_bonus_misc: 0,
+    properties: '',
+    mastery: '',
+    weapon_category: '',
+    weapon_kind: '',
+    ac_base: null,
+    armor_category: '',
+    str_req: null,
+    stealth_disadvantage: false,
+    ac_bonus: null,
+    attunement: false,
+    attunement_req: '',
+    aliases: [],
+  };
+}
+
 const isText = (v: unknown): v is string => typeof v === 'string';
 const isInt = (v: unknown): v is number => Number.isInteger(v);
 const isIntOrNull = (v: unknown) => v === null || isInt(v);

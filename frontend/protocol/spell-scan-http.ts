@@ -4,8 +4,9 @@
 import { isPlainObject } from '../shared/coerce';
 import { requestJson, type HttpResult, type RequestOptions } from './http';
 import type { SpellRecord } from './spells-http';
+import type { SrdRuleset } from './srd-ruleset';
 
-export type SrdRuleset = '2014' | '2024';
+export type { SrdRuleset } from './srd-ruleset';
 
 export interface SpellRefreshSummary {
   updated: number;

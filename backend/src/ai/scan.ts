@@ -8,6 +8,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { isPlainObject } from '../../../frontend/shared/coerce';
 import type { ScanLine } from '../../../frontend/protocol/spell-scan-http';
+import type { SpellFields } from '../../../frontend/protocol/spell-fields';
 import { SPELL_SCHOOLS } from '../../../frontend/rules/catalogue/vocabulary';
 import { extractJson } from './json-answer';
 import { AiError, redact, type CallLimits } from './outbound';
@@ -23,25 +24,7 @@ const RASTER_DPI = '110';
 const MAX_SPELLS_PER_ANSWER = 60;
 
 /** The fields of a spell record a scan fills. */
-export interface ScannedSpell {
-  name: string;
-  level: number;
-  type: 'utility' | 'combat';
-  school: string;
-  casting_time: string;
-  range_area: string;
-  duration: string;
-  comp_v: boolean;
-  comp_s: boolean;
-  comp_m: boolean;
-  comp_m_text: string;
-  attack_save: '' | 'melee' | 'ranged' | 'save';
-  save_ability: string;
-  damage_entries: Array<{ damage: string; damage_type: string }>;
-  extra_effects: string;
-  description: string;
-  allowed_classes: string[];
-}
+export type ScannedSpell = SpellFields;
 
 // ---- reading one answer ----
 

@@ -3,35 +3,20 @@
 // record's fields. Also reads the older v1 shape, which some mirrors still serve.
 import { isPlainObject } from '../../../frontend/shared/coerce';
 import { SPELL_SCHOOLS } from '../../../frontend/rules/catalogue/vocabulary';
+import type { SrdSpellFields } from '../../../frontend/protocol/spell-fields';
+import { readRuleset, type SrdRuleset } from '../../../frontend/protocol/srd-ruleset';
 import { AiError, baseAddress, callJson, endpoint, type CallLimits } from './outbound';
 
 export const DEFAULT_SRD_BASE_URL = 'https://api.open5e.com';
-export type Ruleset = '2014' | '2024';
+export type Ruleset = SrdRuleset;
+export { readRuleset };
 const DOCUMENT: Record<Ruleset, string> = { '2014': 'srd-2014', '2024': 'srd-2024' };
 const SERVICE = 'The SRD reference service';
 const PAGE_SIZE = 500;
 const MAX_PAGES = 20;
 
-export const readRuleset = (value: unknown): Ruleset => (value === '2024' || value === 2024 ? '2024' : '2014');
-
 /** The body fields of a spell record the reference service knows. */
-export interface SrdSpell {
-  name: string;
-  level: number;
-  school: string;
-  casting_time: string;
-  range_area: string;
-  duration: string;
-  comp_v: boolean;
-  comp_s: boolean;
-  comp_m: boolean;
-  comp_m_text: string;
-  description: string;
-  allowed_classes: string[];
-  attack_save: '' | 'melee' | 'ranged' | 'save';
-  save_ability: string;
-  damage_entries: Array<{ damage: string; damage_type: string }>;
-}
+export type SrdSpell = SrdSpellFields;
 
 const str = (value: unknown) => (typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '');
 const capital = (text: string) => (text ? text[0]!.toUpperCase() + text.slice(1) : text);

@@ -1,36 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { filterItems } from '../../protocol/item-search';
-import type { ItemRecord } from '../../protocol/items';
+import { blankItemRecord, type ItemRecord } from '../../protocol/items';
 import { countLine, itemMetaLine, itemStatsLine } from './logic';
 
-const item = (fields: Partial<ItemRecord>): ItemRecord =>
-  ({
-    id: fields.name ?? 'x',
-    name: 'Thing',
-    aliases: [],
-    item_type: 'gear',
-    rarity: '',
-    edition: '2014',
-    source: 'SRD 5.1',
-    cost: '',
-    weight: '',
-    description: '',
-    damage_entries: [],
-    weapon_range: '',
-    attack_stat: '',
-    attack_bonus_misc: 0,
-    properties: '',
-    mastery: '',
-    weapon_category: '',
-    weapon_kind: '',
-    ac_base: null,
-    armor_category: '',
-    str_req: null,
-    stealth_disadvantage: false,
-    ac_bonus: null,
-    attunement_req: '',
-    ...fields,
-  }) as ItemRecord;
+const item = (fields: Partial<ItemRecord>): ItemRecord => ({
+  ...blankItemRecord(),
+  id: fields.name ?? 'x',
+  name: 'Thing',
+  source: 'SRD 5.1',
+  ...fields,
+});
 
 const LIBRARY = [
   item({ id: '2014-chain-mail', name: 'Chain Mail', item_type: 'armor', edition: '2014' }),

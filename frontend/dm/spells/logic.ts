@@ -1,7 +1,8 @@
 // The spell library's decisions as plain functions: labels, the edition filter
 // and its counts, the editor's blank spell, the scan's numbers and the texts
 // the panel shows for results.
-import type { SrdRuleset } from '../../protocol/spell-scan-http';
+import type { ScanLine } from '../../protocol/spell-scan-http';
+import type { SpellDamageEntry, SpellFields } from '../../protocol/spell-fields';
 import type { SrdEdition } from '../../protocol/records';
 
 export const LEVEL_LABELS = ['Cantrip', '1st', '2nd', '3rd', '4th', '5th', '6th', '7th', '8th', '9th'] as const;
@@ -20,34 +21,10 @@ export const SAVE_ABILITIES = ['STR', 'DEX', 'CON', 'INT', 'WIS', 'CHA'] as cons
 /** Server-side filters wait this long after the last change. */
 export const FILTER_WAIT_MS = 300;
 
-export interface DamageEntry {
-  damage: string;
-  damage_type: string;
-}
+export type DamageEntry = SpellDamageEntry;
 
 /** The editable spell: the record's fields, every one present. */
-export type SpellDraft = {
-  id?: number;
-  name: string;
-  level: number;
-  type: 'utility' | 'combat';
-  school: string;
-  casting_time: string;
-  range_area: string;
-  duration: string;
-  comp_v: boolean;
-  comp_s: boolean;
-  comp_m: boolean;
-  comp_m_text: string;
-  attack_save: '' | 'melee' | 'ranged' | 'save';
-  save_ability: string;
-  damage_entries: DamageEntry[];
-  extra_effects: string;
-  description: string;
-  allowed_classes: string[];
-  source?: string;
-  edition?: string;
-};
+export type SpellDraft = SpellFields & { id?: number; source?: string; edition?: string };
 
 export function levelLabel(level: unknown): string {
   const n = Number(level);
@@ -173,9 +150,7 @@ export function createdNotice(name: string, created: boolean): string {
 }
 
 /** The open5e ruleset from storage: "2024", anything else reads as "2014". */
-export function readRuleset(value: string | null): SrdRuleset {
-  return value === '2024' ? '2024' : '2014';
-}
+export { readRuleset } from '../../protocol/srd-ruleset';
 
 // ---- the PDF scan ----
 
@@ -258,17 +233,7 @@ export function refreshSummaryLine(s: { updated: number; unchanged: number; miss
   return `${s.updated} updated · ${s.unchanged} already complete · ${s.missing} not in open5e (${s.ruleset} SRD)`;
 }
 
-type PageLine = {
-  page: number;
-  total: number;
-  spellsFound: number;
-  spellsImported: number;
-  spellsSkippedDuplicates: number;
-  hallucinationsDropped: number;
-  durationMs: number;
-  mode: string;
-  error: string | null;
-};
+type PageLine = Omit<Extract<ScanLine, { kind: 'page' }>, 'kind' | 'newSpells'>;
 
 const count = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 

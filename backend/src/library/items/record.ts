@@ -1,6 +1,6 @@
 // Builds item records with every field present, so each data module states
 // only what its kind of item has.
-import type { ItemEdition, ItemRecord } from '../../../../frontend/protocol/items';
+import { blankItemRecord, type ItemEdition, type ItemRecord } from '../../../../frontend/protocol/items';
 
 export const SOURCE: Record<ItemEdition, string> = { '2014': 'SRD 5.1', '2024': 'SRD 5.2' };
 
@@ -17,32 +17,5 @@ export function itemSlug(name: string): string {
 export type ItemFields = Partial<ItemRecord> & Pick<ItemRecord, 'name' | 'item_type' | 'edition'>;
 
 export function itemRecord({ name, item_type, edition, ...fields }: ItemFields): ItemRecord {
-  return {
-    id: `${edition}-${itemSlug(name)}`,
-    name,
-    item_type,
-    rarity: '',
-    edition,
-    source: SOURCE[edition],
-    cost: '',
-    weight: '',
-    description: '',
-    damage_entries: [],
-    weapon_range: '',
-    attack_stat: '',
-    attack_bonus_misc: 0,
-    properties: '',
-    mastery: '',
-    weapon_category: '',
-    weapon_kind: '',
-    ac_base: null,
-    armor_category: '',
-    str_req: null,
-    stealth_disadvantage: false,
-    ac_bonus: null,
-    attunement: false,
-    attunement_req: '',
-    aliases: [],
-    ...fields,
-  };
+  return { ...blankItemRecord(), id: `${edition}-${itemSlug(name)}`, name, item_type, edition, source: SOURCE[edition], ...fields };
 }
