@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { generateCreature, generateImage } from '../../protocol/ai-http';
 import type { AiSettings } from '../../protocol/ai-settings';
 import { Modal } from '../../ui';
-import { CR_CHOICES, TYPE_CHOICES, generatorSubtitle, newBrief, portraitsPossible } from './ai-logic';
+import { CR_CHOICES, TYPE_CHOICES, generatorSubtitle, newBrief, portraitImageFields, portraitsPossible } from './ai-logic';
 import { SIZES, capitalise } from './logic';
 
 export interface GeneratorDialogProps {
@@ -44,18 +44,10 @@ export function GeneratorDialog({ settings, onGenerated, onClose }: GeneratorDia
     if (portraitsPossible(settings)) {
       setPhase('portrait');
       const image = await generateImage({
-        provider: settings.imageProvider || 'swarmui',
-        baseUrl: settings.imageBaseUrl,
-        model: settings.imageModel,
+        ...portraitImageFields(settings),
         name: typeof creature.name === 'string' && creature.name !== '' ? creature.name : brief.name,
         appearance: brief.appearance,
         promptTemplate: settings.imagePromptTemplate,
-        negativePrompt: settings.imageNegativePrompt,
-        allowNsfw: settings.imageAllowNsfw,
-        width: settings.imageWidth,
-        height: settings.imageHeight,
-        steps: settings.imageSteps,
-        cfgScale: settings.imageCfgScale,
       });
       if (image.ok) creature.image_data = image.data;
       else warning = image.error;

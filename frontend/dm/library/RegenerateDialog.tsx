@@ -6,7 +6,7 @@ import type { AiSettings } from '../../protocol/ai-settings';
 import { saveCreatureFields } from '../../protocol/creatures-http';
 import type { CreatureRecord } from '../../rules/creature';
 import { Modal } from '../../ui';
-import { defaultPortraitPrompt } from './ai-logic';
+import { defaultPortraitPrompt, portraitImageFields } from './ai-logic';
 
 export interface RegenerateDialogProps {
   creature: CreatureRecord;
@@ -35,19 +35,7 @@ export function RegenerateDialog({ creature, settings, onRunning, onSaved, onFai
       onFailed(text);
     };
     const image = await generateImage(
-      {
-        provider: settings.imageProvider || 'swarmui',
-        baseUrl: settings.imageBaseUrl,
-        model: settings.imageModel,
-        name: creature.name,
-        rawPrompt: prompt,
-        negativePrompt: settings.imageNegativePrompt,
-        allowNsfw: settings.imageAllowNsfw,
-        width: settings.imageWidth,
-        height: settings.imageHeight,
-        steps: settings.imageSteps,
-        cfgScale: settings.imageCfgScale,
-      },
+      { ...portraitImageFields(settings), name: creature.name, rawPrompt: prompt },
       { failure: (status) => `Image gen ${status}` },
     );
     if (!image.ok) return fail(image.error);

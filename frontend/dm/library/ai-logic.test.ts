@@ -7,6 +7,7 @@ import {
   mergeServerSettings,
   pickImageProvider,
   pickTextProvider,
+  portraitImageFields,
   portraitsPossible,
   readStoredSettings,
   storableSettings,
@@ -28,6 +29,24 @@ describe('default portrait prompt', () => {
     ['runs of blanks become one', 'portrait   of  {name}', 'portrait of Owlbear'],
   ])('%s', (_, template, prompt) => {
     expect(defaultPortraitPrompt(template, 'Owlbear')).toBe(prompt);
+  });
+});
+
+describe('portrait image fields', () => {
+  it('takes the image model settings, swarmui when no provider is set', () => {
+    const s = settings({ imageBaseUrl: 'http://img', imageModel: 'sdxl', imageNegativePrompt: 'blurry', imageAllowNsfw: true });
+    expect(portraitImageFields(s)).toEqual({
+      provider: s.imageProvider || 'swarmui',
+      baseUrl: 'http://img',
+      model: 'sdxl',
+      negativePrompt: 'blurry',
+      allowNsfw: true,
+      width: s.imageWidth,
+      height: s.imageHeight,
+      steps: s.imageSteps,
+      cfgScale: s.imageCfgScale,
+    });
+    expect(portraitImageFields({ ...s, imageProvider: '' as AiSettings['imageProvider'] }).provider).toBe('swarmui');
   });
 });
 

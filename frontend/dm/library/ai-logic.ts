@@ -11,7 +11,7 @@ import {
   type ImageProvider,
   type TextProvider,
 } from '../../protocol/ai-settings';
-import type { CreatureBriefRequest } from '../../protocol/ai-http';
+import type { CreatureBriefRequest, GenerateImageRequest } from '../../protocol/ai-http';
 
 export const AI_STORAGE_KEY = 'corvane_ai_settings';
 
@@ -60,6 +60,26 @@ export const generatorReady = (settings: Pick<AiSettings, 'baseUrl'>) => setting
 /** Portraits (generator's portrait step and regeneration) need the switch and an image address. */
 export const portraitsPossible = (settings: Pick<AiSettings, 'imageEnabled' | 'imageBaseUrl'>) =>
   settings.imageEnabled && settings.imageBaseUrl.trim() !== '';
+
+/**
+ * The image model's part of a portrait request, from the settings; the
+ * generator adds the appearance and template, regeneration the DM's prompt.
+ */
+export function portraitImageFields(
+  settings: AiSettings,
+): Omit<GenerateImageRequest, 'name' | 'appearance' | 'promptTemplate' | 'rawPrompt'> {
+  return {
+    provider: settings.imageProvider || 'swarmui',
+    baseUrl: settings.imageBaseUrl,
+    model: settings.imageModel,
+    negativePrompt: settings.imageNegativePrompt,
+    allowNsfw: settings.imageAllowNsfw,
+    width: settings.imageWidth,
+    height: settings.imageHeight,
+    steps: settings.imageSteps,
+    cfgScale: settings.imageCfgScale,
+  };
+}
 
 /** "Generating via LM Studio · qwen-7b". */
 export function generatorSubtitle(settings: Pick<AiSettings, 'provider' | 'model'>): string {
