@@ -4,7 +4,8 @@ import { useEffect, useState } from 'react';
 import { exportCreatures, listCreatures } from '../../protocol/creatures-http';
 import { isPlayerCharacter, type CreatureRecord } from '../../rules/creature';
 import { Modal } from '../../ui';
-import { downloadBlob } from '../spells/SpellExportDialog';
+import { downloadBlob } from '../download-blob';
+import { TickList } from '../TickList';
 import { exportButtonLabel, kindLine } from './logic';
 
 export function ExportDialog({ onClose, onFailed }: { onClose: () => void; onFailed: (text: string) => void }) {
@@ -30,13 +31,6 @@ export function ExportDialog({ onClose, onFailed }: { onClose: () => void; onFai
     downloadBlob(result.data.file, result.data.filename);
     onClose();
   };
-  const toggle = (id: number, on: boolean) =>
-    setTicked((t) => {
-      const next = new Set(t);
-      if (on) next.add(id);
-      else next.delete(id);
-      return next;
-    });
 
   return (
     <Modal
@@ -49,38 +43,29 @@ export function ExportDialog({ onClose, onFailed }: { onClose: () => void; onFai
         </button>
       }
     >
-      <div className="dm-review-head">
-        <span>
-          {ticked.size} of {list.length} selected
-        </span>
-        <button
-          type="button"
-          className="ui-button"
-          onClick={() => setTicked(new Set(list.map((c) => c.id).filter((id): id is number => typeof id === 'number')))}
-        >
-          Select All
-        </button>
-        <button type="button" className="ui-button" onClick={() => setTicked(new Set())}>
-          None
-        </button>
-      </div>
-      {list.length === 0 ? (
-        <p className="dm-muted">Loading…</p>
-      ) : (
-        <ul className="dm-export-list">
-          {list.map((c) =>
-            typeof c.id === 'number' ? (
-              <li key={c.id}>
-                <label className="dm-check">
-                  <input type="checkbox" checked={ticked.has(c.id)} onChange={(e) => toggle(c.id as number, e.target.checked)} />
-                  {c.image_path && <img className="dm-export-thumb" src={`/uploads/${c.image_path}`} alt="" />} {c.name}{' '}
-                  <span className="dm-muted">{isPlayerCharacter(c) ? 'Player Character' : kindLine(c)}</span>
-                </label>
-              </li>
-            ) : null,
-          )}
-        </ul>
-      )}
+      <TickList
+        rows={list.flatMap((c) =>
+          typeof c.id === 'number'
+            ? [
+                {
+                  id: c.id,
+                  content: (
+                    <>
+                      {c.image_path && <img className="dm-export-thumb" src={`/uploads/${c.image_path}`} alt="" />} {c.name}{' '}
+                      <span className="dm-muted">{isPlayerCharacter(c) ? 'Player Character' : kindLine(c)}</span>
+                    </>
+                  ),
+                },
+              ]
+            : [],
+        )}
+        ticked={ticked}
+        setTicked={setTicked}
+        summary={`${ticked.size} of ${list.length} selected`}
+        allLabel="Select All"
+        noneLabel="None"
+        placeholder={list.length === 0 ? <p className="dm-muted">Loading…</p> : undefined}
+      />
     </Modal>
   );
 }

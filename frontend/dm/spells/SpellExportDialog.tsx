@@ -3,24 +3,10 @@
 import { useEffect, useState } from 'react';
 import { exportSpells, listSpellLibrary, spellExportFileName, type SpellRecord } from '../../protocol/spells-http';
 import { Modal } from '../../ui';
-import { LEVEL_LABELS, levelLabel } from './logic';
-
-export interface SpellFilters {
-  search: string;
-  level: string;
-  klass: string;
-}
-
-export function downloadBlob(file: Blob, filename: string): void {
-  const url = URL.createObjectURL(file);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = filename;
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
-}
+import { downloadBlob } from '../download-blob';
+import { TickList } from '../TickList';
+import { levelLabel } from './logic';
+import { SpellFilterFields, type SpellFilters } from './SpellFilterFields';
 
 export function SpellExportDialog({
   seed,
@@ -62,13 +48,6 @@ export function SpellExportDialog({
     downloadBlob(result.data, spellExportFileName(new Date()));
     onClose();
   };
-  const toggle = (id: number, on: boolean) =>
-    setTicked((t) => {
-      const next = new Set(t);
-      if (on) next.add(id);
-      else next.delete(id);
-      return next;
-    });
 
   return (
     <Modal
@@ -87,61 +66,33 @@ export function SpellExportDialog({
       }
     >
       <p className="dm-hint">Filter to narrow the list, tick the spells you want, then download.</p>
-      <div className="dm-spells-filters">
-        <input
-          className="ui-input"
-          aria-label="Export search"
-          placeholder="Search…"
-          value={filters.search}
-          onChange={(e) => setFilters({ ...filters, search: e.target.value })}
-        />
-        <select
-          className="ui-input"
-          aria-label="Export level"
-          value={filters.level}
-          onChange={(e) => setFilters({ ...filters, level: e.target.value })}
-        >
-          <option value="">All levels</option>
-          {LEVEL_LABELS.map((label, level) => (
-            <option key={label} value={level}>
-              {label}
-            </option>
-          ))}
-        </select>
-        <select
-          className="ui-input"
-          aria-label="Export class"
-          value={filters.klass}
-          onChange={(e) => setFilters({ ...filters, klass: e.target.value })}
-        >
-          <option value="">All classes</option>
-          {classes.map((c) => (
-            <option key={c}>{c}</option>
-          ))}
-        </select>
-      </div>
-      <div className="dm-review-head">
-        <span>{list ? `${ticked.size} of ${list.length} selected` : 'Loading…'}</span>
-        <button type="button" className="ui-button" onClick={() => setTicked(new Set((list ?? []).map((s) => s.id)))}>
-          Select all
-        </button>
-        <button type="button" className="ui-button" onClick={() => setTicked(new Set())}>
-          Select none
-        </button>
-      </div>
-      {list && list.length === 0 && <p className="dm-muted">No spells match these filters.</p>}
-      <ul className="dm-export-list">
-        {(list ?? []).map((s) => (
-          <li key={s.id}>
-            <label className="dm-check">
-              <input type="checkbox" checked={ticked.has(s.id)} onChange={(e) => toggle(s.id, e.target.checked)} /> {s.name}{' '}
+      <SpellFilterFields
+        filters={filters}
+        onChange={setFilters}
+        classes={classes}
+        labels={{ search: 'Export search', level: 'Export level', klass: 'Export class' }}
+        placeholder="Search…"
+      />
+      <TickList
+        rows={(list ?? []).map((s) => ({
+          id: s.id,
+          content: (
+            <>
+              {' '}
+              {s.name}{' '}
               <span className="dm-muted">
                 {levelLabel(s.level)} {String(s.school ?? '')} {Array.isArray(s.allowed_classes) ? s.allowed_classes.join(', ') : ''}
               </span>
-            </label>
-          </li>
-        ))}
-      </ul>
+            </>
+          ),
+        }))}
+        ticked={ticked}
+        setTicked={setTicked}
+        summary={list ? `${ticked.size} of ${list.length} selected` : 'Loading…'}
+        allLabel="Select all"
+        noneLabel="Select none"
+        placeholder={list && list.length === 0 ? <p className="dm-muted">No spells match these filters.</p> : undefined}
+      />
     </Modal>
   );
 }

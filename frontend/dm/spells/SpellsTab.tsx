@@ -22,7 +22,6 @@ import { useSlice } from '../../session';
 import { useDmConsole } from '../console/context';
 import { EditionButtons } from './EditionButtons';
 import {
-  LEVEL_LABELS,
   canApply,
   createdNotice,
   deleteAllTexts,
@@ -42,7 +41,8 @@ import {
 import { ReviewDialog } from './ReviewDialog';
 import { ScanSection } from './ScanSection';
 import { SpellEditor } from './SpellEditor';
-import { SpellExportDialog, type SpellFilters } from './SpellExportDialog';
+import { SpellExportDialog } from './SpellExportDialog';
+import { SpellFilterFields, type SpellFilters } from './SpellFilterFields';
 import { useSpellList } from './useSpellList';
 import './spells.css';
 
@@ -315,40 +315,14 @@ export function SpellsTab() {
         </div>
       </div>
 
-      <div className="dm-spells-filters">
-        <input
-          className="ui-input"
-          type="search"
-          aria-label="Search spells"
-          placeholder="Search by name…"
-          value={filters.search}
-          onChange={(e) => setFilters({ ...filters, search: e.target.value })}
-        />
-        <select
-          className="ui-input"
-          aria-label="Spell level"
-          value={filters.level}
-          onChange={(e) => setFilters({ ...filters, level: e.target.value })}
-        >
-          <option value="">All levels</option>
-          {LEVEL_LABELS.map((label, level) => (
-            <option key={label} value={level}>
-              {label}
-            </option>
-          ))}
-        </select>
-        <select
-          className="ui-input"
-          aria-label="Spell class"
-          value={filters.klass}
-          onChange={(e) => setFilters({ ...filters, klass: e.target.value })}
-        >
-          <option value="">All classes</option>
-          {classes.map((c) => (
-            <option key={c}>{c}</option>
-          ))}
-        </select>
-      </div>
+      <SpellFilterFields
+        filters={filters}
+        onChange={setFilters}
+        classes={classes}
+        labels={{ search: 'Search spells', level: 'Spell level', klass: 'Spell class' }}
+        placeholder="Search by name…"
+        searchType="search"
+      />
 
       {notice && (
         <p className="dm-ok-note" role="status">

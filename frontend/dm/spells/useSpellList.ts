@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listSpellLibrary, type SpellRecord } from '../../protocol/spells-http';
 import { FILTER_WAIT_MS } from './logic';
-import type { SpellFilters } from './SpellExportDialog';
+import type { SpellFilters } from './SpellFilterFields';
 
 export function useSpellList(filters: SpellFilters) {
   const [spells, setSpells] = useState<SpellRecord[]>([]);
