@@ -1,6 +1,7 @@
 // The selected token's creature: its stat block and, in tabs, what it carries,
 // its spells and its loot. A failed load opens nothing.
 import { useEffect, useState } from 'react';
+import { OffensiveSpellTable, WeaponTable } from '../../creatures/AttackTables';
 import { StatBlock } from '../../creatures/statblock';
 import { getCreature } from '../../protocol/creatures-http';
 import type { CreatureRecord } from '../../rules/creature';
@@ -142,64 +143,21 @@ function Loot({ creature }: { creature: Rec }) {
 }
 
 function Weapons({ creature }: { creature: Rec }) {
+  const weapons = weaponRows(creature);
   const spells = offensiveSpells(creature);
   return (
     <>
-      <WeaponTable creature={creature} />
-      {spells.length > 0 && (
-        <table className="combat-table">
-          <caption>Offensive Spells</caption>
-          <thead>
-            <tr>
-              <th>Name</th>
-              <th>Damage</th>
-              <th>Range</th>
-              <th>Level</th>
-            </tr>
-          </thead>
-          <tbody>
-            {spells.map((s, i) => (
-              <tr key={i}>
-                <td>{s.name}</td>
-                <td>{s.damage}</td>
-                <td>{s.range}</td>
-                <td>{s.level}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+      {weapons.length === 0 ? (
+        <p className="dm-hint">No weapons.</p>
+      ) : (
+        <WeaponTable
+          rows={weapons}
+          className="combat-table"
+          caption="Weapons"
+          rowClass={{ equipped: 'combat-equipped', carried: 'dm-muted' }}
+        />
       )}
+      {spells.length > 0 && <OffensiveSpellTable rows={spells} className="combat-table" caption="Offensive Spells" />}
     </>
-  );
-}
-
-function WeaponTable({ creature }: { creature: Rec }) {
-  const weapons = weaponRows(creature);
-  if (weapons.length === 0) return <p className="dm-hint">No weapons.</p>;
-  return (
-    <table className="combat-table">
-      <caption>Weapons</caption>
-      <thead>
-        <tr>
-          <th>Name</th>
-          <th>Atk</th>
-          <th>Damage</th>
-          <th>Range</th>
-        </tr>
-      </thead>
-      <tbody>
-        {weapons.map((w, i) => (
-          <tr key={i} className={w.equipped ? 'combat-equipped' : 'dm-muted'}>
-            <td>
-              {w.equipped ? '★ ' : ''}
-              {w.name}
-            </td>
-            <td>{w.attack}</td>
-            <td>{w.damage}</td>
-            <td>{w.range}</td>
-          </tr>
-        ))}
-      </tbody>
-    </table>
   );
 }

@@ -1,6 +1,7 @@
 // What the stat block viewer's tabs read from a creature record: lists that
 // may arrive as JSON text, the currency line, spell slots and the loot colours.
 
+import type { OffensiveSpellRow, WeaponRow as FormWeaponRow } from '../../creatures/logic/weapons';
 import { abilityModifier, damageTypeTitleCase, damageWithModifier, signed } from '../../rules/derive';
 import { toFiniteNumber } from '../../shared/coerce';
 
@@ -106,13 +107,7 @@ const ABILITY_OF: Readonly<Record<string, string>> = {
   CHA: 'charisma',
 };
 
-export interface WeaponRow {
-  name: string;
-  equipped: boolean;
-  attack: string;
-  damage: string;
-  range: string;
-}
+export type WeaponRow = Omit<FormWeaponRow, 'properties'>;
 
 /** The Weapons table of a player character: attack bonus and damage with the ability modifier folded in. */
 export function weaponRows(creature: Rec): WeaponRow[] {
@@ -143,12 +138,7 @@ export function weaponRows(creature: Rec): WeaponRow[] {
     });
 }
 
-export interface OffensiveSpellRow {
-  name: string;
-  damage: string;
-  range: string;
-  level: string;
-}
+export type { OffensiveSpellRow };
 
 /** The combat spells of a player character, for the table below the weapons. */
 export function offensiveSpells(creature: Rec): OffensiveSpellRow[] {
