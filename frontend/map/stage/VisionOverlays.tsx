@@ -10,7 +10,7 @@ import type { Size } from '../geometry/camera';
 import type { Camera } from '../geometry/grid';
 import type { OverlayContext } from './MapStage';
 import { animationTime, GOVERNOR_DEFAULTS, governFrame, initialGovernor, jobsForFrame, QUALITY_TIERS, type JobDemand, type OverlayJob, type QualityTier } from './overlay-governor';
-import { metered, overlayBudgetOverride, overlayGovernorOn, type OverlayWork } from './overlay-meter';
+import { metered, overlayBudgetOverride, overlayGovernorOn } from './overlay-meter';
 import { paintFog, paintGlow, paintTremors, paintZoneEffects, type VisionFrame, type ZoneEffectCanvases } from './overlay-paint';
 import { fogBlurPx, fogPadding, maskScale } from './soft-edge';
 
@@ -47,9 +47,8 @@ interface LoopInput {
   extra: unknown;
 }
 
-interface OverlayJobSpec {
+interface OverlayPainter {
   job: OverlayJob;
-  work: OverlayWork;
   canvas: RefObject<HTMLCanvasElement | null>;
   active: (i: LoopInput) => boolean;
   /** Something it shows moves with time even when nothing else changes. */
@@ -58,7 +57,7 @@ interface OverlayJobSpec {
 }
 
 interface JobRecord {
-  input: LoopInput | null;
+  input: LoopInput;
   tier: number;
   /** The animation step last painted (the frame time at full quality). */
   step: number;
@@ -73,10 +72,10 @@ interface JobRecord {
  * cost. With the governor off (a benchmark's baseline) every due overlay
  * paints every frame at full quality.
  */
-function useOverlayLoop(jobs: readonly OverlayJobSpec[], input: RefObject<LoopInput>, running: boolean, shown: number): void {
-  const specs = useRef(jobs);
+function useOverlayLoop(painters: readonly OverlayPainter[], input: RefObject<LoopInput>, running: boolean, shown: number): void {
+  const latest = useRef(painters);
   useLayoutEffect(() => {
-    specs.current = jobs;
+    latest.current = painters;
   });
   // The device stays as fast as it was across restarts of the loop.
   const governorRef = useRef(initialGovernor());
@@ -94,32 +93,39 @@ function useOverlayLoop(jobs: readonly OverlayJobSpec[], input: RefObject<LoopIn
       const tierIndex = governed ? governorRef.current.tier : 0;
       const tier = QUALITY_TIERS[tierIndex]!;
       const step = animationTime(now / 1000, tier.animationHz);
-      const live = specs.current.filter((spec) => spec.active(i));
-      const demands = live.map((spec): JobDemand => {
-        const r = records.get(spec.job);
-        const last = r?.input;
+      const live = latest.current.filter((p) => p.active(i));
+      const demands = live.map((p): JobDemand => {
+        const r = records.get(p.job);
         const same =
-          last && r.tier === tierIndex && last.frame === i.frame && last.camera === i.camera && last.container === i.container && last.extra === i.extra;
-        const due = !same || (spec.animated(i) && r.step !== step);
-        return { job: spec.job, due, lastCost: r?.cost ?? 0, waited: r?.waited ?? 0 };
+          r !== undefined &&
+          r.tier === tierIndex &&
+          r.input.frame === i.frame &&
+          r.input.camera === i.camera &&
+          r.input.container === i.container &&
+          r.input.extra === i.extra;
+        return { job: p.job, due: !same || (p.animated(i) && r.step !== step), lastCost: r?.cost ?? 0, waited: r?.waited ?? 0 };
       });
       const chosen = governed ? jobsForFrame(demands, options.budgetMs) : demands.filter((d) => d.due).map((d) => d.job);
       let spent = 0;
-      for (const spec of live) {
-        const demand = demands.find((d) => d.job === spec.job)!;
-        const record = records.get(spec.job) ?? { input: null, tier: tierIndex, step, cost: 0, waited: 0 };
-        if (!chosen.includes(spec.job)) {
-          if (demand.due) records.set(spec.job, { ...record, waited: record.waited + 1 });
-          continue;
+      live.forEach((p, k) => {
+        const record = records.get(p.job);
+        if (!chosen.includes(p.job)) {
+          if (record && demands[k]!.due) records.set(p.job, { ...record, waited: record.waited + 1 });
+          return;
         }
         const t0 = performance.now();
-        metered(spec.work, now, spec.canvas.current, () => spec.paint(i, step, tier));
+        metered(p.job, now, p.canvas.current, () => p.paint(i, step, tier));
         const cost = performance.now() - t0;
         spent += cost;
-        records.set(spec.job, { input: { ...i }, tier: tierIndex, step, cost, waited: 0 });
-      }
+        records.set(p.job, { input: { ...i }, tier: tierIndex, step, cost, waited: 0 });
+      });
       if (governed && chosen.length > 0) governorRef.current = governFrame(governorRef.current, spent, options);
-      for (const spec of specs.current) spec.canvas.current?.setAttribute('data-tier', String(tierIndex));
+      // Shown on the canvases for the testbed and the benchmark; written only when it differs.
+      const label = String(tierIndex);
+      for (const p of latest.current) {
+        const canvas = p.canvas.current;
+        if (canvas && canvas.dataset.tier !== label) canvas.dataset.tier = label;
+      }
     };
     id = requestAnimationFrame(tick);
     return () => cancelAnimationFrame(id);
@@ -157,10 +163,9 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
   const hasEffects = frame.effects.length > 0;
 
   const tremors = fog && frame.felt.length > 0;
-  const jobs: OverlayJobSpec[] = [
+  const painters: OverlayPainter[] = [
     {
       job: 'fog',
-      work: 'fog',
       canvas: fogRef,
       active: (i) => i.frame.fogOfWar,
       animated: (i) => i.frame.fogAnimated,
@@ -186,7 +191,6 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     },
     {
       job: 'tremors',
-      work: 'tremors',
       canvas: tremorRef,
       active: (i) => i.frame.fogOfWar && i.frame.felt.length > 0,
       animated: () => true,
@@ -200,7 +204,6 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     },
     {
       job: 'glow',
-      work: 'glow',
       canvas: glowRef,
       active: (i) => i.frame.fogOfWar,
       animated: (i) => i.frame.glow.some((g) => g.light.flicker),
@@ -214,7 +217,6 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
     },
     {
       job: 'zones',
-      work: 'zones',
       canvas: zonesRef,
       active: (i) => i.frame.effects.length > 0,
       animated: (i) => i.frame.effects.some((e) => e.visible && e.kind === 'water'),
@@ -228,7 +230,7 @@ export function VisionOverlays({ context, frame }: { context: OverlayContext; fr
       },
     },
   ];
-  useOverlayLoop(jobs, latest, fog || hasEffects, shown);
+  useOverlayLoop(painters, latest, fog || hasEffects, shown);
 
   // Cleared when fog of war goes off or nothing is felt any more.
   useEffect(() => {
