@@ -32,6 +32,33 @@ function numberIn(raw: string, min: number, max: number, fallback: number): numb
   return raw.trim() !== '' && Number.isFinite(n) && n >= min && n <= max ? n : fallback;
 }
 
+/** A number input whose value outside its range (or not a number) counts as `fallback`. */
+function BoundedNumber(props: {
+  label: string;
+  min: number;
+  max: number;
+  step?: number;
+  fallback: number;
+  value: number;
+  onChange: (n: number) => void;
+}) {
+  const { label, min, max, step, fallback, value, onChange } = props;
+  return (
+    <label className="ui-field">
+      <span className="ui-field-label">{label}</span>
+      <input
+        className="ui-input"
+        type="number"
+        min={min}
+        max={max}
+        step={step}
+        value={value}
+        onChange={(e) => onChange(numberIn(e.target.value, min, max, fallback))}
+      />
+    </label>
+  );
+}
+
 type Test = { state: 'idle' } | { state: 'running' } | { state: 'ok'; text: string; models?: string[] } | { state: 'failed'; text: string };
 
 export function AiIntegration() {
@@ -213,58 +240,46 @@ export function AiIntegration() {
           <div className="dm-ai-numbers">
             {image.supportsCustomSize && (
               <>
-                <label className="ui-field">
-                  <span className="ui-field-label">Width</span>
-                  <input
-                    className="ui-input"
-                    type="number"
-                    min={256}
-                    max={2048}
-                    step={64}
-                    value={settings.imageWidth}
-                    onChange={(e) => change({ imageWidth: numberIn(e.target.value, 256, 2048, 768) })}
-                  />
-                </label>
-                <label className="ui-field">
-                  <span className="ui-field-label">Height</span>
-                  <input
-                    className="ui-input"
-                    type="number"
-                    min={256}
-                    max={2048}
-                    step={64}
-                    value={settings.imageHeight}
-                    onChange={(e) => change({ imageHeight: numberIn(e.target.value, 256, 2048, 768) })}
-                  />
-                </label>
+                <BoundedNumber
+                  label="Width"
+                  min={256}
+                  max={2048}
+                  step={64}
+                  fallback={768}
+                  value={settings.imageWidth}
+                  onChange={(imageWidth) => change({ imageWidth })}
+                />
+                <BoundedNumber
+                  label="Height"
+                  min={256}
+                  max={2048}
+                  step={64}
+                  fallback={768}
+                  value={settings.imageHeight}
+                  onChange={(imageHeight) => change({ imageHeight })}
+                />
               </>
             )}
             {image.supportsSteps && (
-              <label className="ui-field">
-                <span className="ui-field-label">Steps</span>
-                <input
-                  className="ui-input"
-                  type="number"
-                  min={1}
-                  max={150}
-                  value={settings.imageSteps}
-                  onChange={(e) => change({ imageSteps: numberIn(e.target.value, 1, 150, 25) })}
-                />
-              </label>
+              <BoundedNumber
+                label="Steps"
+                min={1}
+                max={150}
+                fallback={25}
+                value={settings.imageSteps}
+                onChange={(imageSteps) => change({ imageSteps })}
+              />
             )}
             {image.supportsCfg && (
-              <label className="ui-field">
-                <span className="ui-field-label">CFG</span>
-                <input
-                  className="ui-input"
-                  type="number"
-                  min={1}
-                  max={30}
-                  step={0.5}
-                  value={settings.imageCfgScale}
-                  onChange={(e) => change({ imageCfgScale: numberIn(e.target.value, 1, 30, 6) })}
-                />
-              </label>
+              <BoundedNumber
+                label="CFG"
+                min={1}
+                max={30}
+                step={0.5}
+                fallback={6}
+                value={settings.imageCfgScale}
+                onChange={(imageCfgScale) => change({ imageCfgScale })}
+              />
             )}
           </div>
           <label className="ui-field">
