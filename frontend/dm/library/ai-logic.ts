@@ -1,6 +1,7 @@
 // The AI settings as the DM console keeps them, and the generator's decisions:
 // what browser storage holds (never the keys), how picking a provider changes
 // the addresses, when portraits are possible and the default portrait prompt.
+import { CREATURE_TYPES } from '../../rules/creature';
 import {
   AI_SETTINGS_DEFAULTS,
   DEFAULT_IMAGE_PROMPT_TEMPLATE,
@@ -106,22 +107,8 @@ export function defaultPortraitPrompt(template: string, name: string): string {
 }
 
 export const CR_CHOICES = ['1/8', '1/4', '1/2', ...Array.from({ length: 30 }, (_, i) => String(i + 1))];
-export const TYPE_CHOICES = [
-  'Aberration',
-  'Beast',
-  'Celestial',
-  'Construct',
-  'Dragon',
-  'Elemental',
-  'Fey',
-  'Fiend',
-  'Giant',
-  'Humanoid',
-  'Monstrosity',
-  'Ooze',
-  'Plant',
-  'Undead',
-];
+/** The creature types a brief may name: the rules' own list. */
+export const TYPE_CHOICES = CREATURE_TYPES;
 
 export function newBrief(): CreatureBriefRequest {
   return {

@@ -19,13 +19,13 @@ import {
   TextField,
   WholeField,
 } from './controls';
+import { CREATURE_TYPES } from '../../rules/creature';
 import {
   ABILITY_CODES,
   ARMOR_OPTIONS,
   addWeaponTag,
   checkRecord,
   commaList,
-  CREATURE_TYPES,
   HIT_DICE,
   newResource,
   RACE_EDITIONS,

@@ -15,22 +15,6 @@ export const ABILITY_NAMES: Readonly<Record<AbilityCode, string>> = {
   CHA: 'Charisma',
 };
 
-export const CREATURE_TYPES = [
-  'Aberration',
-  'Beast',
-  'Celestial',
-  'Construct',
-  'Dragon',
-  'Elemental',
-  'Fey',
-  'Fiend',
-  'Giant',
-  'Humanoid',
-  'Monstrosity',
-  'Ooze',
-  'Plant',
-  'Undead',
-] as const;
 export const SIZES = ['Tiny', 'Small', 'Medium', 'Large', 'Huge', 'Gargantuan'] as const;
 export const SENSE_TYPES = ['darkvision', 'blindsight', 'tremorsense', 'truesight', 'devilssight'] as const;
 export const RACE_EDITIONS = [
