@@ -23,13 +23,45 @@ export function combatants<T extends Combatant>(tokens: readonly T[]): T[] {
     .map(({ token }) => token);
 }
 
+/** Where in an order of `count` combatants the turn index falls; 0 with nobody. */
+export function turnPosition(combatTurn: number, count: number): number {
+  if (count <= 0) return 0;
+  const turn = Number.isFinite(combatTurn) ? Math.trunc(combatTurn) : 0;
+  // Modulo that stays non-negative even for a negative turn index.
+  return ((turn % count) + count) % count;
+}
+
 /** The combatant whose turn it is, or undefined when nobody is in combat. */
 export function currentCombatant<T extends Combatant>(tokens: readonly T[], combatTurn: number): T | undefined {
   const order = combatants(tokens);
-  if (order.length === 0) return undefined;
-  const turn = Number.isFinite(combatTurn) ? Math.trunc(combatTurn) : 0;
-  // Modulo that stays non-negative even for a negative turn index.
-  return order[((turn % order.length) + order.length) % order.length];
+  return order.length === 0 ? undefined : order[turnPosition(combatTurn, order.length)];
+}
+
+/**
+ * The names combatants are shown by: a name that several share gets " A",
+ * " B", … in order (then " AA", " AB" past Z), so two goblins can be told apart.
+ */
+export function combatantLabels(names: readonly string[]): string[] {
+  const count = new Map<string, number>();
+  for (const n of names) count.set(n, (count.get(n) ?? 0) + 1);
+  const seen = new Map<string, number>();
+  return names.map((n) => {
+    if ((count.get(n) ?? 0) < 2) return n;
+    const i = seen.get(n) ?? 0;
+    seen.set(n, i + 1);
+    return `${n} ${letters(i)}`;
+  });
+}
+
+/** A, B, … Z, AA, AB, … */
+function letters(i: number): string {
+  let s = '';
+  let n = i;
+  do {
+    s = String.fromCharCode(65 + (n % 26)) + s;
+    n = Math.floor(n / 26) - 1;
+  } while (n >= 0);
+  return s;
 }
 
 /** The turn index to send when advancing; a count of 0 counts as 1. */

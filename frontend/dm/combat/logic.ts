@@ -13,6 +13,7 @@ import {
 import { doorSegments, lineOfSightBlocked, wallSegments } from '../../map/vision';
 import { abilityModifier, signed } from '../../rules/derive';
 import type { RollRequest } from '../../rules/dice';
+import { combatantLabels } from '../../rules/turn-order';
 import { toFiniteNumber } from '../../shared/coerce';
 
 export const SUBMERGED = 'submerged';
@@ -51,32 +52,8 @@ export const shownName = (t: Pick<TokenRecord, 'nickname' | 'name'>) => t.nickna
 
 /** Display names for the strip: a name shared by several gets " A", " B"… in initiative order. */
 export function stripNames(order: readonly Pick<TokenRecord, 'id' | 'nickname' | 'name'>[]): Map<number, string> {
-  const counts = new Map<string, number>();
-  for (const t of order) counts.set(shownName(t), (counts.get(shownName(t)) ?? 0) + 1);
-  const seen = new Map<string, number>();
-  const out = new Map<number, string>();
-  for (const t of order) {
-    const name = shownName(t);
-    if ((counts.get(name) ?? 0) < 2) {
-      out.set(t.id, name);
-      continue;
-    }
-    const k = seen.get(name) ?? 0;
-    seen.set(name, k + 1);
-    out.set(t.id, `${name} ${letters(k)}`);
-  }
-  return out;
-}
-
-/** A, B, … Z, AA, AB, … */
-function letters(k: number): string {
-  let n = k;
-  let s = '';
-  do {
-    s = String.fromCharCode(65 + (n % 26)) + s;
-    n = Math.floor(n / 26) - 1;
-  } while (n >= 0);
-  return s;
+  const labels = combatantLabels(order.map(shownName));
+  return new Map(order.map((t, i) => [t.id, labels[i]!]));
 }
 
 /** Dexterity modifier (10 when missing) plus the token's initiative bonus. */

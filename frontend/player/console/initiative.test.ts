@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { normaliseToken } from '../../map/model/records';
-import { combatantLabels, initiativeEntries } from './initiative';
+import { combatantLabels } from '../../rules/turn-order';
+import { initiativeEntries } from './initiative';
 
 const tok = (id: number, name: string, initiative: number | null, fields: Record<string, unknown> = {}) =>
   normaliseToken({ id, name, initiative, in_combat: true, ...fields })!;

@@ -6,7 +6,6 @@ import { EMPTY_SCENE, type StageScene } from '../../map/stage/scene';
 import { stageScene, uploadUrl, visibleTokens } from '../../session';
 import { shallowEqual, type ReadableStore } from '../../shared/store';
 import type { OverrideBundle } from './bundle';
-import { initiativeEntries } from './initiative';
 
 export interface SceneInputs {
   bundle: OverrideBundle | null;
@@ -16,9 +15,8 @@ export interface SceneInputs {
 export function playerScene(state: SessionViewState, { bundle, ownTokenId }: SceneInputs): StageScene {
   const session = state.session;
   if (!session) return EMPTY_SCENE;
-  const base = stageScene(state, 'player');
-  const current = initiativeEntries(state.tokens, session.combat_active, session.combat_turn).find((e) => e.current);
-  const scene: StageScene = { ...base, playerTokenId: ownTokenId, currentCombatTokenId: current?.token.id ?? null };
+  // The current combatant is the session's own reading (the strip shows the same order).
+  const scene: StageScene = { ...stageScene(state, 'player'), playerTokenId: ownTokenId };
   if (!bundle) return scene;
   const view = bundle.view;
   return {
