@@ -74,3 +74,40 @@ export function deriveStore<T, S>(
     },
   };
 }
+
+/** A store of one value read from two stores; it changes only when the value does. */
+export function combineStores<A, B, S>(
+  a: ReadableStore<A>,
+  b: ReadableStore<B>,
+  select: (a: A, b: B) => S,
+  equal = shallowEqual<S>,
+): ReadableStore<S> {
+  let last: { a: A; b: B; value: S } | null = null;
+  const get = () => {
+    const va = a.get();
+    const vb = b.get();
+    if (last && Object.is(last.a, va) && Object.is(last.b, vb)) return last.value;
+    const fresh = select(va, vb);
+    const value = last && equal(last.value, fresh) ? last.value : fresh;
+    last = { a: va, b: vb, value };
+    return value;
+  };
+  return {
+    get,
+    subscribe(listener) {
+      let seen = get();
+      const check = () => {
+        const now = get();
+        if (now === seen) return;
+        seen = now;
+        listener();
+      };
+      const offA = a.subscribe(check);
+      const offB = b.subscribe(check);
+      return () => {
+        offA();
+        offB();
+      };
+    },
+  };
+}

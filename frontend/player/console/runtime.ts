@@ -13,14 +13,14 @@ import { getMapState } from '../../protocol/maps-http';
 import type { GameSocket } from '../../protocol/socket';
 import type { CreatureRecord } from '../../rules/creature';
 import { connectSession, type Session } from '../../session';
-import { createStore, type ReadableStore } from '../../shared/store';
+import { combineStores, createStore, type ReadableStore } from '../../shared/store';
 import { playerMapOverride, pluginRegistry, type PluginRegistry } from '../../plugins/registry';
 import { applyToBundle, createBundle } from './bundle';
 import { characterAfterGift } from './character';
 import { bundleNeedsFade, chooseOverrideMap, clearNeedsFade, createEvaluations, displayedMapId } from './display-map';
 import { createLocalStore, ownTokenMapAfter, type LocalStore } from './local-state';
 import { installPlayerGlobal, type WyrmholdHost } from './player-global';
-import { combine, playerScene } from './scene';
+import { playerScene } from './scene';
 import type { PlayerSetup } from './setup';
 import { createSoundPlayer, type AudioContextLike, type SoundPlayer } from './sounds';
 
@@ -218,7 +218,7 @@ export function startPlayerRuntime(socket: GameSocket, options: PlayerRuntimeOpt
     );
   }
 
-  const scene = combine(session.store, local, (view, state) => playerScene(view, state));
+  const scene = combineStores(session.store, local, (view, state) => playerScene(view, state));
 
   // Reporting the shown map and centring on the own token ------------------------------
 

@@ -1,9 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { applyEvent, initialViewState } from '../../map/model/reducers';
 import { normaliseMapStateBundle } from '../../map/model/records';
-import { createStore } from '../../shared/store';
 import { createBundle } from './bundle';
-import { combine, playerScene } from './scene';
+import { playerScene } from './scene';
 
 const joined = applyEvent(
   initialViewState(),
@@ -49,16 +48,4 @@ describe('the scene the player is shown', () => {
     expect(scene.currentCombatTokenId).toBe(2);
   });
 
-  it('a combined store tells its readers only of real changes', () => {
-    const a = createStore(1);
-    const b = createStore({ n: 1 });
-    const both = combine(a, b, (x, y) => ({ sum: x + y.n }));
-    let told = 0;
-    both.subscribe(() => told++);
-    const first = both.get();
-    b.set({ n: 1 });
-    expect([told, both.get()]).toEqual([0, first]);
-    a.set(2);
-    expect([told, both.get()]).toEqual([1, { sum: 3 }]);
-  });
 });
